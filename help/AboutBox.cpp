@@ -1,0 +1,3 @@
+#include "help/AboutBox.h"
+
+AboutBox *AboutBoxInstance() { return implicitInstance<AboutBox>(); }

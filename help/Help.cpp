@@ -1,0 +1,3 @@
+#include "help/Help.h"
+
+Help *HelpInstance() { return implicitInstance<Help>(); }

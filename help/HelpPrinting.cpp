@@ -1,0 +1,3 @@
+#include "shell/App.h"
+
+bool App::FilePrintHelp_Action() { return true; }

@@ -1,0 +1,45 @@
+#include "mainwindow/Window1.h"
+#include "platform/LayoutTable.h"
+#include "shell/MenuBar1.h"
+
+#include <QMenuBar>
+
+Window1 *Window1Instance() { return implicitInstance<Window1>(); }
+
+Window1::Window1() : ToolkitWindow(fullName())
+{
+    Layout();
+    CreateControls();
+}
+
+Window1::~Window1()
+{
+    // The menu bar is shared and outlives the window.
+    if (QWidget *bar = menuWidget(); bar && bar == MenuBar1Instance())
+        bar->setParent(nullptr);
+}
+
+void Window1::Layout()
+{
+    setMenuBar(MenuBar1Instance());
+    setWindowTitle(QStringLiteral("Lumenor"));
+    setContentSize(717, 441);
+    setMinimumContentSize(717, 441);
+    setMaximumSize(32000, 32000);
+}
+
+void Window1::CreateControls()
+{
+    CreateControls0();
+    CreateControls1();
+    applyTabOrder(this);
+}
+
+QAction *Window1::menuItem(const char *name) const
+{
+    QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget());
+    QAction *item = bar ? bar->findChild<QAction *>(QLatin1String(name)) : nullptr;
+    if (!item)
+        throw ProgramError(QStringLiteral("NilObjectException"), QStringLiteral("no menu item named %1").arg(QLatin1String(name)));
+    return item;
+}

@@ -1,0 +1,184 @@
+#include "platform/Controls.h"
+
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QHeaderView>
+
+TextField::TextField(QWidget *parent) : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &TextField::TextChange);
+}
+
+void TextField::SetText(const QString &newText)
+{
+    if (newText == text())
+        emit TextChange(); // QLineEdit is silent when the text stays the same
+    else
+        setText(newText);
+}
+
+TextArea::TextArea(QWidget *parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setTabChangesFocus(true);
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (!m_settingText)
+            emit TextChange();
+    });
+}
+
+QString TextArea::Text() const { return toPlainText(); }
+
+void TextArea::SetText(const QString &text)
+{
+    // setPlainText may report several changes, or none for an empty field made
+    // empty again: the program's write is always exactly one change.
+    m_settingText = true;
+    setPlainText(text);
+    m_settingText = false;
+    emit TextChange();
+}
+
+int TextArea::SelStart() const { return textCursor().selectionStart(); }
+
+int TextArea::SelLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TextArea::setSelStart(int offset)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(qBound(0, offset, document()->characterCount() - 1));
+    setTextCursor(cursor);
+}
+
+void TextArea::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(qBound(start, start + length, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void TextArea::setSelTextColor(const QColor &colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    textCursor().mergeCharFormat(format);
+}
+
+void TextArea::setSelBold(bool bold)
+{
+    QTextCharFormat format;
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    textCursor().mergeCharFormat(format);
+}
+
+bool TextArea::canInsertFromMimeData(const QMimeData *source) const { return source->hasText(); }
+
+void TextArea::insertFromMimeData(const QMimeData *source)
+{
+    // Pasted text comes in as plain text, never as markup.
+    if (source->hasText())
+        textCursor().insertText(source->text());
+}
+
+PopupMenu::PopupMenu(QWidget *parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::Change);
+}
+
+void PopupMenu::setListIndex(int row)
+{
+    if (row == currentIndex())
+        emit Change(); // QComboBox is silent when the row stays the same
+    else
+        setCurrentIndex(row);
+}
+
+Listbox::Listbox(QWidget *parent) : QTableWidget(parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void Listbox::setInitialValue(const QString &rowsText)
+{
+    setRowCount(0);
+    const QStringList rows = rowsText.split(QLatin1Char('\r'));
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(QLatin1Char('\t'));
+        const int r = rowCount();
+        insertRow(r);
+        for (int c = 0; c < cells.size() && c < columnCount(); ++c)
+            setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        m_lastIndex = r;
+    }
+}
+
+QString Listbox::Cell(int row, int column) const
+{
+    const QTableWidgetItem *cell = item(row, column);
+    return cell ? cell->text() : QString();
+}
+
+void Listbox::setCell(int row, int column, const QString &text)
+{
+    if (row >= 0 && row < rowCount() && column >= 0 && column < columnCount())
+        setItem(row, column, new QTableWidgetItem(text));
+}
+
+void Listbox::AddRow(const QString &firstCell)
+{
+    const int r = rowCount();
+    insertRow(r);
+    setItem(r, 0, new QTableWidgetItem(firstCell));
+    m_lastIndex = r;
+}
+
+void Listbox::RemoveRow(int row)
+{
+    if (row >= 0 && row < rowCount())
+        removeRow(row);
+}
+
+Label::Label(QWidget *parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText); // a label never interprets markup
+}
+
+QString Label::Text() const
+{
+    QString t = text();
+    t.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+    return t;
+}
+
+void Label::SetText(const QString &t)
+{
+    QString shown = t;
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    setText(shown);
+}
+
+Rectangle::Rectangle(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Rectangle::setFillColor(const QColor &colour)
+{
+    m_fill = colour;
+    update();
+}
+
+void Rectangle::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), m_fill);
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QWidget>
+
+// The controls the windows are built from. Each raises its change signal for
+// every change the program makes, also when the new value equals the old one,
+// and exactly once per change.
+
+class TextField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TextField(QWidget *parent = nullptr);
+    QString Text() const { return text(); }
+    void SetText(const QString &text);
+signals:
+    void TextChange();
+};
+
+class TextArea : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TextArea(QWidget *parent = nullptr);
+    QString Text() const;
+    void SetText(const QString &text);
+    void Refresh() { viewport()->repaint(); }
+
+    int SelStart() const;
+    int SelLength() const;
+    void setSelStart(int offset);
+    void setSelLength(int length);
+    void setSelTextColor(const QColor &colour);
+    void setSelBold(bool bold);
+signals:
+    void TextChange();
+protected:
+    void insertFromMimeData(const QMimeData *source) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+private:
+    bool m_settingText = false;
+};
+
+class PopupMenu : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit PopupMenu(QWidget *parent = nullptr);
+    void AddRow(const QString &text) { addItem(text); }
+    void RemoveRow(int row) { removeItem(row); }
+    QString List(int row) const { return itemText(row); }
+    int ListCount() const { return count(); }
+    int ListIndex() const { return currentIndex(); }
+    void setListIndex(int row);
+signals:
+    void Change();
+};
+
+// A list of rows and cells, used as a hidden table.
+class Listbox : public QTableWidget
+{
+    Q_OBJECT
+public:
+    explicit Listbox(QWidget *parent = nullptr);
+    void setInitialValue(const QString &rowsText);
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    void AddRow(const QString &firstCell);
+    void RemoveRow(int row);
+    int ListCount() const { return rowCount(); }
+    int LastIndex() const { return m_lastIndex; }
+private:
+    int m_lastIndex = -1;
+};
+
+class Label : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit Label(QWidget *parent = nullptr);
+    QString Text() const;
+    void SetText(const QString &text);
+    void Refresh() { repaint(); }
+};
+
+// A filled rectangle.
+class Rectangle : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Rectangle(QWidget *parent = nullptr);
+    void setFillColor(const QColor &colour);
+    QColor FillColor() const { return m_fill; }
+protected:
+    void paintEvent(QPaintEvent *event) override;
+private:
+    QColor m_fill = Qt::white;
+};

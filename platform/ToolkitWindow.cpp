@@ -1,0 +1,112 @@
+#include "platform/ToolkitWindow.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+QList<QPointer<ToolkitWindow>> &openWindows()
+{
+    static QList<QPointer<ToolkitWindow>> windows;
+    return windows;
+}
+} // namespace
+
+ToolkitWindow *findImplicitWindow(const QString &fullClassName)
+{
+    for (const QPointer<ToolkitWindow> &window : openWindows())
+        if (window && window->fullClassName() == fullClassName)
+            return window;
+    return nullptr;
+}
+
+ToolkitWindow::ToolkitWindow(const QString &fullClassName, QWidget *parent)
+    : QMainWindow(parent), m_fullClassName(fullClassName), m_content(new QWidget(this))
+{
+    setObjectName(fullClassName.section(QLatin1Char('.'), 0, 0));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setCentralWidget(m_content);
+    openWindows().append(this);
+}
+
+ToolkitWindow::~ToolkitWindow()
+{
+    openWindows().removeAll(QPointer<ToolkitWindow>(this));
+    openWindows().removeAll(QPointer<ToolkitWindow>());
+}
+
+void ToolkitWindow::setContentSize(int width, int height)
+{
+    const int bar = menuWidget() && menuWidget()->isVisibleTo(this) ? menuWidget()->sizeHint().height() : 0;
+    resize(width, height + bar);
+    m_content->resize(width, height);
+}
+
+void ToolkitWindow::setMinimumContentSize(int width, int height) { m_content->setMinimumSize(width, height); }
+
+void ToolkitWindow::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ToolkitWindow::ShowModal()
+{
+    QPointer<ToolkitWindow> self(this);
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::DialogExec);
+}
+
+void ToolkitWindow::open()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_openedSize = m_content->size();
+    for (auto &handler : m_openHandlers)
+        runGuarded(handler);
+    m_openHandlers.clear();
+    runGuarded([this] { Event_Open(); });
+}
+
+void ToolkitWindow::closeEvent(QCloseEvent *event)
+{
+    runGuarded([this] { Event_Close(); });
+    event->accept();
+    openWindows().removeAll(QPointer<ToolkitWindow>(this));
+}
+
+void ToolkitWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (!m_opened || m_content->size() == m_openedSize)
+        return;
+    m_openedSize = m_content->size();
+    // Qt reports one resize where a size change is both under way and over.
+    runGuarded([this] { Event_Resizing(); });
+    runGuarded([this] { Event_Resized(); });
+}
+
+void ToolkitWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool isEscape = event->key() == Qt::Key_Escape;
+    if (isReturn || isEscape) {
+        const auto buttons = m_content->findChildren<QPushButton *>();
+        for (QPushButton *button : buttons) {
+            const bool wanted = isReturn ? button->isDefault() : button->property("cancelButton").toBool();
+            if (wanted && button->isEnabled() && button->isVisibleTo(this)) {
+                button->click();
+                return;
+            }
+        }
+    }
+    QMainWindow::keyPressEvent(event);
+}

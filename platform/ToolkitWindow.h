@@ -1,0 +1,84 @@
+#pragma once
+#include "platform/ErrorReport.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <vector>
+
+// The base of every window of the program: its controls lie on a content area
+// of the design size, it raises Open, Close, Resizing and Resized, presses its
+// default button on Return and its cancel button on Escape, and it is its
+// class's one implicit instance while it is open.
+class ToolkitWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit ToolkitWindow(const QString &fullClassName, QWidget *parent = nullptr);
+    ~ToolkitWindow() override;
+
+    QString fullClassName() const { return m_fullClassName; }
+    QWidget *content() const { return m_content; }
+
+    // The control of that name, checked to be of class T; raises the nil-object error when missing.
+    template <typename T>
+    T *control(const char *name) const
+    {
+        T *found = m_content ? m_content->findChild<T *>(QLatin1String(name)) : nullptr;
+        if (!found)
+            found = findChild<T *>(QLatin1String(name));
+        if (!found)
+            throw ProgramError(QStringLiteral("NilObjectException"), QStringLiteral("no control named %1").arg(QLatin1String(name)));
+        return found;
+    }
+
+    void Show();
+    void ShowModal();
+    void Close() { close(); }
+    void Maximize() { showMaximized(); }
+    void Refresh() { repaint(); }
+    int Left() const { return x(); }
+    int Top() const { return y(); }
+    void setLeft(int left) { move(left, y()); }
+    void setTop(int top) { move(x(), top); }
+    // The size of the content area, which the layouts give.
+    int Width() const { return m_content->width(); }
+    int Height() const { return m_content->height(); }
+    void setContentSize(int width, int height);
+    void setMinimumContentSize(int width, int height);
+
+    // Runs after building: the controls' Open handlers in creation order, then the window's own.
+    void open();
+    void addOpenHandler(std::function<void()> handler) { m_openHandlers.push_back(std::move(handler)); }
+
+protected:
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual void Event_Resizing() {}
+    virtual void Event_Resized() {}
+
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_fullClassName;
+    QWidget *m_content = nullptr;
+    std::vector<std::function<void()>> m_openHandlers;
+    bool m_opened = false;
+    QSize m_openedSize; // the content size the resize events last reported
+};
+
+// The open window registered under a full class name ("Window1.Window1"), or null.
+ToolkitWindow *findImplicitWindow(const QString &fullClassName);
+
+// The open window of class W, or a newly built and opened one.
+template <typename W>
+W *implicitInstance()
+{
+    if (ToolkitWindow *open = findImplicitWindow(W::fullName()))
+        if (W *window = qobject_cast<W *>(open))
+            return window;
+    W *window = new W;
+    window->open();
+    return window;
+}

@@ -1,0 +1,128 @@
+#include "TestSupport.h"
+#include "data/EmbeddedData.h"
+#include "mainwindow/Window1.h"
+#include "shell/App.h"
+#include "shell/MenuBar1.h"
+#include "shell/Startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+QTemporaryDir *preferences = nullptr;
+QTimer *everyBoxTimer = nullptr;
+
+bool pressButton(QWidget *modal, const QString &buttonText)
+{
+    const auto buttons = modal->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->text().remove(QLatin1Char('&')) == buttonText) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QString messageText(QWidget *modal)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(modal))
+        return box->text();
+    return {};
+}
+} // namespace
+
+int runTests(QObject *testObject, int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir folder;
+    preferences = &folder;
+    qputenv("XDG_CONFIG_HOME", folder.path().toLocal8Bit());
+    App app(argc, argv);
+    app.setMenuBar(MenuBar1Instance());
+    registerMenuHandlers();
+    const int status = QTest::qExec(testObject, argc, argv);
+    destroyAllWindows();
+    releaseMenuBar1();
+    preferences = nullptr;
+    return status;
+}
+
+QString testPreferencesFolder() { return preferences->path(); }
+
+QString testDataFolder() { return QDir(preferences->path()).filePath(QStringLiteral("Lumenor")); }
+
+Window1 *openMainWindow()
+{
+    Window1 *window = Window1Instance();
+    window->Timer1()->stop();
+    window->WaitTimer()->stop();
+    return window;
+}
+
+void destroyAllWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!window->parentWidget() && !qobject_cast<MenuBar1 *>(window))
+            windows.append(window);
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
+
+void whenModalShows(std::function<void(QWidget *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(modal);
+    });
+    timer->start();
+}
+
+void answerMessageBox(const QString &buttonText, QString *shownText)
+{
+    whenModalShows([buttonText, shownText](QWidget *modal) {
+        if (shownText)
+            *shownText = messageText(modal);
+        if (!pressButton(modal, buttonText))
+            modal->close();
+    });
+}
+
+void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts)
+{
+    stopAnsweringMessageBoxes();
+    everyBoxTimer = new QTimer;
+    everyBoxTimer->setInterval(10);
+    QObject::connect(everyBoxTimer, &QTimer::timeout, everyBoxTimer, [buttonText, shownTexts] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || !qobject_cast<QMessageBox *>(modal))
+            return;
+        if (shownTexts)
+            shownTexts->append(messageText(modal));
+        if (!pressButton(modal, buttonText))
+            modal->close();
+    });
+    everyBoxTimer->start();
+}
+
+void stopAnsweringMessageBoxes()
+{
+    delete everyBoxTimer;
+    everyBoxTimer = nullptr;
+}
+
+QByteArray bibleText() { return embeddedBibleText(); }

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <functional>
+
+class Window1;
+class QWidget;
+
+// Every test program runs with its own empty preferences folder (a temporary
+// folder as XDG_CONFIG_HOME) and the real application object.
+int runTests(QObject *testObject, int argc, char **argv);
+
+#define LUMENOR_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char **argv)                                                                                    \
+    {                                                                                                                  \
+        TestClass test;                                                                                                \
+        return runTests(&test, argc, argv);                                                                            \
+    }
+
+// The preferences folder of this run, and the data folder "Lumenor" inside it.
+QString testPreferencesFolder();
+QString testDataFolder();
+
+// A freshly built and opened main window, with its two start-up timers stopped
+// so that the timed maximize and the hiding of the wait label happen only when
+// a test fires them.
+Window1 *openMainWindow();
+// Closes and destroys every window, so that the next test starts anew.
+void destroyAllWindows();
+
+// Answers the next modal window: `answer` gets it once it is up and must
+// close it. Returns immediately; the answer runs from a timer.
+void whenModalShows(std::function<void(QWidget *)> answer);
+// Presses the button with this text in the next message box and records its text.
+void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
+// Texts of every message box answered by answerEveryMessageBox since it started.
+void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts);
+void stopAnsweringMessageBoxes();
+
+// The Bible text the program embeds.
+QByteArray bibleText();

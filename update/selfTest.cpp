@@ -1,0 +1,3 @@
+#include "update/selfTest.h"
+
+selfTest *selfTestInstance() { return implicitInstance<selfTest>(); }
