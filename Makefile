@@ -14,8 +14,8 @@ build: setup
 run: build
 	./$(BUILD)/lumenor
 
-test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+test: setup
+	./scripts/test.sh
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/lumenor_bench
