@@ -1,0 +1,127 @@
+#include "TestSupport.h"
+#include "update/VersionFeed.h"
+
+// The version feed's reader and the version comparison, on texts alone.
+class UpdateFeedTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tagsAreTheNameInAngleBrackets()
+    {
+        QCOMPARE(startTag(QStringLiteral("Free")), QStringLiteral("<Free>"));
+        QCOMPARE(endTag(QStringLiteral("Free")), QStringLiteral("</Free>"));
+    }
+
+    void returnValue_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("the element alone") << "<Free>Yes</Free>" << "Free" << "Yes";
+        QTest::newRow("first of two elements") << "<CurrentVersion>3.1.0</CurrentVersion><CurrentVersion>4.0.0</CurrentVersion>"
+                                               << "CurrentVersion" << "3.1.0";
+        QTest::newRow("text and other tags around") << "<?xml version=\"1.0\"?><feed> x <b>bold</b><Free>No</Free> tail</feed>"
+                                                    << "Free" << "No";
+        QTest::newRow("blanks and line ends kept") << "<Description>\r\n  New psalms \n</Description>"
+                                                   << "Description" << "\r\n  New psalms \n";
+        QTest::newRow("other elements inside stay text") << "<Description>a <Free>Yes</Free> b</Description>"
+                                                         << "Description" << "a <Free>Yes</Free> b";
+        QTest::newRow("empty body") << "<Free></Free>" << "Free" << "";
+        QTest::newRow("entities are not decoded") << "<Description>&lt;b&gt; &amp;</Description>" << "Description"
+                                                  << "&lt;b&gt; &amp;";
+        QTest::newRow("attributes make another tag") << "<Free kind=\"x\">Yes</Free>" << "Free" << "";
+        QTest::newRow("tags are case-sensitive") << "<free>Yes</free>" << "Free" << "";
+        QTest::newRow("missing element") << "<Description>x</Description>" << "Free" << "";
+        QTest::newRow("missing end tag") << "<CurrentVersion>3.1.0" << "CurrentVersion" << "";
+        QTest::newRow("end tag only before the start") << "</Free><Free>Yes" << "Free" << "";
+        QTest::newRow("start tag at the very end") << "text<Free>" << "Free" << "";
+        QTest::newRow("empty source") << "" << "Free" << "";
+        QTest::newRow("characters beyond the basic plane") << "\U0001F4D6<Description>\U0001F54A dove</Description>"
+                                                           << "Description" << "\U0001F54A dove";
+    }
+    void returnValue()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, name);
+        QFETCH(QString, body);
+        QCOMPARE(::returnValue(source, name), body);
+    }
+
+    void readFeedTakesTheThreeElements_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("free") << QByteArray("<CurrentVersion>3.1.0</CurrentVersion><Description>Faster search</Description><Free>Yes</Free>")
+                              << "3.1.0" << "Faster search" << true;
+        QTest::newRow("Free No") << QByteArray("<Free>No</Free><CurrentVersion>4.0</CurrentVersion>") << "4.0" << "" << false;
+        QTest::newRow("Free empty") << QByteArray("<Free></Free>") << "" << "" << false;
+        QTest::newRow("Free lower case") << QByteArray("<Free>yes</Free>") << "" << "" << false;
+        QTest::newRow("Free with blanks") << QByteArray("<Free> Yes</Free>") << "" << "" << false;
+        QTest::newRow("UTF-8 description") << QByteArray("<Description>Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D</Description>")
+                                           << "" << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D") << false;
+        QTest::newRow("not a feed") << QByteArray("<html><body>404 Not Found</body></html>") << "" << "" << false;
+    }
+    void readFeedTakesTheThreeElements()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, version);
+        QFETCH(QString, description);
+        QFETCH(bool, free);
+        const VersionFeed feed = readFeed(feedText(content));
+        QCOMPARE(feed.version, version);
+        QCOMPARE(feed.description, description);
+        QCOMPARE(feed.free, free);
+    }
+
+    void malformedBytesStillRead()
+    {
+        // Bytes that are not UTF-8 are read with replacement characters, not dropped.
+        const VersionFeed feed = readFeed(feedText(QByteArray("<Description>caf\xE9</Description><Free>Yes</Free>")));
+        QCOMPARE(feed.description, QStringLiteral("caf\uFFFD"));
+        QVERIFY(feed.free);
+    }
+
+    void versionComparison_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("the installed version") << "3.0.0" << true;
+        QTest::newRow("older major") << "2.0.0" << false;
+        QTest::newRow("older bug") << "2.9.9" << false;
+        QTest::newRow("newer minor") << "3.1.0" << false;
+        QTest::newRow("newer bug") << "3.0.1" << false;
+        QTest::newRow("bigger fields are not smaller") << "3.0.10" << false;
+        QTest::newRow("a fourth field is not compared") << "3.0.0.9" << true;
+        QTest::newRow("leading zeros") << "03.00.000" << true;
+        QTest::newRow("blanks around the fields") << " 3 . 0 . 0\r\n" << true;
+        QTest::newRow("missing fields read as 0") << "3" << true;
+        QTest::newRow("missing fields against other numbers") << "3.1" << false;
+        QTest::newRow("a field's leading number counts") << "3.0.0beta" << true;
+        QTest::newRow("a letter after the number of a changed field") << "3.0.1b" << false;
+        QTest::newRow("a field without a number reads as 0") << "3.x.0" << true;
+        QTest::newRow("empty version") << "" << false;
+        QTest::newRow("not a version at all") << "three" << false;
+        QTest::newRow("another separator leaves one field") << "3,1,0" << true;
+        QTest::newRow("negative field") << "-3.0.0" << false;
+    }
+    void versionComparison()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, installed);
+        QCOMPARE(isInstalledVersion(version, 3, 0, 0), installed);
+    }
+
+    void versionComparisonUsesEveryInstalledNumber()
+    {
+        QVERIFY(isInstalledVersion(QStringLiteral("1.2.3"), 1, 2, 3));
+        QVERIFY(!isInstalledVersion(QStringLiteral("1.2.3"), 9, 2, 3));
+        QVERIFY(!isInstalledVersion(QStringLiteral("1.2.3"), 1, 9, 3));
+        QVERIFY(!isInstalledVersion(QStringLiteral("1.2.3"), 1, 2, 9));
+        QVERIFY(!isInstalledVersion(QStringLiteral("0.0.0"), 0, 0, 1));
+    }
+};
+
+LUMENOR_TEST_MAIN(UpdateFeedTest)
+#include "test_update_feed.moc"

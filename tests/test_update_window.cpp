@@ -1,0 +1,659 @@
+#include "TestSupport.h"
+#include "shell/Addresses.h"
+#include "shell/App.h"
+#include "update/HttpClient.h"
+#include "update/selfTest.h"
+#include "update/updateWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <sys/socket.h>
+
+namespace {
+
+// The longest any one check may take before the test gives up on it.
+constexpr int kBound = 10000;
+
+const QString kCurrentMessage = QStringLiteral("You are using the current version. No update is available.");
+const QString kTitle = QStringLiteral("New version available!");
+
+QString freeQuestion(const QString &version)
+{
+    return QStringLiteral("Version ") + version
+           + QStringLiteral(" is now available. (You are using version 3.0.0.) This is a free upgrade. "
+                            "Would you like to automatically download this update (using your web browser)?");
+}
+
+QString paidQuestion(const QString &version)
+{
+    return QStringLiteral("Version ") + version
+           + QStringLiteral(" is now available. (You are using version 3.0.0.) This is a paid upgrade. "
+                            "Would you like to automatically download the trial version (using your web browser)?");
+}
+
+QString errorMessage(const QString &code)
+{
+    return QStringLiteral("There was a communication error with the website. Please try again later. (Code: %1)").arg(code);
+}
+
+QByteArray httpReply(const QByteArray &body, const QByteArray &status = "200 OK", const QByteArray &headers = {})
+{
+    return "HTTP/1.1 " + status + "\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(body.size())
+           + "\r\nConnection: close\r\n" + headers + "\r\n" + body;
+}
+
+QByteArray feed(const QByteArray &version, const QByteArray &description = "New psalms", const QByteArray &free = "Yes")
+{
+    return "<CurrentVersion>" + version + "</CurrentVersion><Description>" + description + "</Description><Free>" + free
+           + "</Free>";
+}
+
+// An HTTP server on 127.0.0.1 that answers every request in one way.
+class FeedServer : public QObject
+{
+public:
+    enum class Behaviour { Reply, Silent, Trickle, ResetMidReply, Endless };
+
+    explicit FeedServer(Behaviour behaviour, const QByteArray &reply = {}) : m_behaviour(behaviour), m_reply(reply)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, &FeedServer::accept);
+    }
+
+    QUrl url(const QString &path = QStringLiteral("/Updates/lumenor.xml")) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+    QList<QByteArray> requests; // the head of each request, as received
+    qint64 bytesSent = 0;       // body bytes of Trickle and Endless
+    bool clientGone = false;    // the client closed or dropped a connection
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::disconnected, this, [this] { clientGone = true; });
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        }
+    }
+
+    void readRequest(QTcpSocket *socket)
+    {
+        QByteArray &head = m_heads[socket];
+        head += socket->readAll();
+        if (!head.contains("\r\n\r\n") || m_answered.contains(socket))
+            return;
+        m_answered.insert(socket);
+        requests.append(head);
+        respond(socket);
+    }
+
+    void respond(QTcpSocket *socket)
+    {
+        switch (m_behaviour) {
+        case Behaviour::Reply:
+            socket->write(m_reply);
+            socket->disconnectFromHost();
+            return;
+        case Behaviour::Silent:
+            return;
+        case Behaviour::Trickle: {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100000000\r\n\r\n<CurrentVersion>");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [this, socket] { bytesSent += socket->write("3"); });
+            drip->start(20);
+            return;
+        }
+        case Behaviour::ResetMidReply:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.0");
+            socket->flush();
+            QTimer::singleShot(100, socket, [socket] {
+                // A zero linger time makes the close a reset.
+                const linger reset{1, 0};
+                setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                socket->abort();
+            });
+            return;
+        case Behaviour::Endless:
+            socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + feed("3.0.0"));
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] {
+                static const QByteArray chunk(64 * 1024, 'x');
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < chunk.size())
+                    bytesSent += socket->write(chunk);
+            });
+            return;
+        }
+    }
+
+    Behaviour m_behaviour;
+    QByteArray m_reply;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_heads;
+    QSet<QTcpSocket *> m_answered;
+};
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+bool pressButton(QWidget *modal, const QString &text)
+{
+    const auto buttons = modal->findChildren<QAbstractButton *>();
+    for (QAbstractButton *button : buttons) {
+        if (button->text().remove(QLatin1Char('&')) == text) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+updateWindow *openUpdateWindow() { return qobject_cast<updateWindow *>(findImplicitWindow(updateWindow::fullName())); }
+
+int visibleVersionDialogs()
+{
+    int count = 0;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (qobject_cast<selfTest *>(window) && window->isVisible())
+            ++count;
+    return count;
+}
+
+// One update check from "Check Now" until the update window has closed: what
+// the user does, and what the check showed.
+struct CheckRun
+{
+    QString questionAnswer = QStringLiteral("Cancel");
+    // Called while the update window waits, until it returns true (it has acted).
+    std::function<bool(updateWindow *)> whileWaiting;
+
+    QStringList messages;
+    QString labelAtMessage;
+    bool barShownAtMessage = true;
+
+    int questions = 0;
+    QString title, question, explanation, defaultButton;
+    QStringList buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat questionFormat = Qt::AutoText, explanationFormat = Qt::AutoText;
+    bool explanationOpensLinks = true;
+    QString labelAtQuestion;
+    bool barShownAtQuestion = true;
+
+    bool timedOut = false;
+};
+
+void recordQuestion(CheckRun &run, QMessageBox *box, updateWindow *window)
+{
+    ++run.questions;
+    run.title = box->windowTitle();
+    run.question = box->text();
+    run.explanation = box->informativeText();
+    run.questionFormat = box->textFormat();
+    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        run.explanationFormat = label->textFormat();
+        run.explanationOpensLinks = label->openExternalLinks();
+    }
+    run.icon = box->icon();
+    run.buttons.clear();
+    for (QAbstractButton *button : box->buttons())
+        run.buttons.append(button->text());
+    run.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    run.labelAtQuestion = window ? window->StaticText1()->Text() : QString();
+    run.barShownAtQuestion = window && !window->ProgressBar1()->isHidden();
+}
+
+void answerModal(CheckRun &run)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible())
+        return;
+    if (run.timedOut) {
+        modal->close();
+        return;
+    }
+    updateWindow *window = openUpdateWindow();
+    if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        if (box->windowTitle() == kTitle) {
+            recordQuestion(run, box, window);
+            pressButton(box, run.questionAnswer);
+        } else {
+            run.messages.append(box->text());
+            run.labelAtMessage = window ? window->StaticText1()->Text() : QString();
+            run.barShownAtMessage = window && !window->ProgressBar1()->isHidden();
+            pressButton(box, QStringLiteral("OK"));
+        }
+        return;
+    }
+    if (auto *waiting = qobject_cast<updateWindow *>(modal); waiting && run.whileWaiting && run.whileWaiting(waiting))
+        run.whileWaiting = nullptr;
+}
+
+void pressCheckForUpdates(selfTest *dialog) { dialog->PushButton1()->click(); }
+
+// Returns when the version dialog's button handler has returned, that is when
+// the update window has closed, or after kBound with every modal window closed.
+void runCheck(CheckRun &run, const std::function<void(selfTest *)> &start = pressCheckForUpdates)
+{
+    AppInstance()->runMenuHandler(QStringLiteral("CheckforUpdateCheckNow"));
+    auto *dialog = qobject_cast<selfTest *>(findImplicitWindow(selfTest::fullName()));
+    QVERIFY(dialog);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&run] { answerModal(run); });
+    poll.start(10);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&run] { run.timedOut = true; });
+    watchdog.start(kBound);
+    start(dialog);
+}
+
+void verifyCheckEnded(const CheckRun &run)
+{
+    QVERIFY2(!run.timedOut, "the check did not end in time");
+    QVERIFY(!openUpdateWindow());
+    QVERIFY(!findImplicitWindow(selfTest::fullName()));
+    QCOMPARE(visibleVersionDialogs(), 0);
+}
+
+} // namespace
+
+// The addresses the program hands to the browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};
+
+class UpdateWindowTest : public QObject
+{
+    Q_OBJECT
+    UrlCatcher browser;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
+    }
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    void init() { browser.opened.clear(); }
+    void cleanup() { destroyAllWindows(); }
+
+    void theFeedIsTheMakersUnlessReplaced()
+    {
+        const QUrl saved = updateFeedUrl();
+        QCOMPARE(saved, QUrl(QString::fromLatin1(Addresses::kUpdateFeed)));
+        QVERIFY(saved.path() == QStringLiteral("/Updates/lumenor.xml"));
+        setUpdateFeedUrl(QUrl(QStringLiteral("http://127.0.0.1:1/x")));
+        QCOMPARE(updateFeedUrl(), QUrl(QStringLiteral("http://127.0.0.1:1/x")));
+        setUpdateFeedUrl(saved);
+    }
+
+    void versionDialogShowsTheInstalledVersion()
+    {
+        AppInstance()->runMenuHandler(QStringLiteral("CheckforUpdateCheckNow"));
+        auto *dialog = qobject_cast<selfTest *>(findImplicitWindow(selfTest::fullName()));
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Self Test"));
+        QCOMPARE(dialog->content()->size(), QSize(231, 102));
+        QCOMPARE(dialog->StaticText1()->Text(), QStringLiteral("Version:"));
+        QVERIFY(dialog->StaticText1()->font().bold());
+        QCOMPARE(dialog->StaticText2()->Text(), AppInstance()->LongVersion());
+        QVERIFY(!dialog->StaticText2()->font().bold());
+        QVERIFY(dialog->StaticText2()->alignment() & Qt::AlignRight);
+        QCOMPARE(dialog->PushButton1()->text(), QStringLiteral("Check for Updates"));
+        QVERIFY(dialog->PushButton1()->isDefault());
+        QVERIFY(dialog->PushButton1()->font().bold());
+
+        // The label shows LongVersion as it is, whatever it held before.
+        dialog->StaticText2()->SetText(QStringLiteral("design"));
+        dialog->StaticText2_Open();
+        QCOMPARE(dialog->StaticText2()->Text(), App::LongVersion());
+    }
+
+    void checkNowTwiceLeavesOneDialog()
+    {
+        AppInstance()->runMenuHandler(QStringLiteral("CheckforUpdateCheckNow"));
+        ToolkitWindow *first = findImplicitWindow(selfTest::fullName());
+        AppInstance()->runMenuHandler(QStringLiteral("CheckforUpdateCheckNow"));
+        QCOMPARE(findImplicitWindow(selfTest::fullName()), first);
+        QCOMPARE(visibleVersionDialogs(), 1);
+    }
+
+    void returnInTheVersionDialogStartsTheCheck()
+    {
+        setUpdateFeedUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/lumenor.xml").arg(closedPort())));
+        CheckRun run;
+        runCheck(run, [](selfTest *dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages, QStringList{errorMessage(QStringLiteral("1"))});
+    }
+
+    void theRequestIsOneGetOfTheFeed()
+    {
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.0.0")));
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(server.requests.size(), 1);
+        const QList<QByteArray> lines = server.requests.first().split('\n');
+        QVERIFY2(lines.first().startsWith("GET /Updates/lumenor.xml HTTP/1."), lines.first().constData());
+        QVERIFY(server.requests.first().contains("\r\nAccept: */*\r\n"));
+        QVERIFY(server.requests.first().contains("\r\nAccept-Language: en\r\n"));
+    }
+
+    void updateWindowWhileWaiting()
+    {
+        FeedServer server(FeedServer::Behaviour::Silent);
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        bool looked = false;
+        run.whileWaiting = [&](updateWindow *window) {
+            if (server.requests.isEmpty())
+                return false;
+            looked = true;
+            [&] {
+                QCOMPARE(window->windowTitle(), QStringLiteral("Update"));
+                QCOMPARE(window->content()->size(), QSize(300, 120));
+                QCOMPARE(window->StaticText1()->Text(), QStringLiteral("Checking for updates..."));
+                QCOMPARE(window->ProgressBar1()->maximum(), 0); // indeterminate
+                QVERIFY(!window->ProgressBar1()->isHidden());
+                QCOMPARE(window->PushButton1()->text(), QStringLiteral("Cancel"));
+                QVERIFY(window->PushButton1()->isDefault());
+                QVERIFY(!window->automaticCheck);
+                // The update window's opening closed the version dialog.
+                QVERIFY(!findImplicitWindow(selfTest::fullName()));
+            }();
+            QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QVERIFY(looked);
+        QVERIFY(run.messages.isEmpty());
+        QCOMPARE(run.questions, 0);
+    }
+
+    void feedReplies_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<QString>("explanation");
+
+        const QStringList current{kCurrentMessage};
+        const QStringList none;
+        QTest::newRow("the installed version") << httpReply(feed("3.0.0")) << current << QString() << QString();
+        QTest::newRow("an older version") << httpReply(feed("2.9.9")) << none << freeQuestion("2.9.9") << "New psalms";
+        QTest::newRow("a newer version, paid") << httpReply(feed("3.0.1", "Faster", "No")) << none << paidQuestion("3.0.1")
+                                               << "Faster";
+        QTest::newRow("Free empty") << httpReply(feed("4.0.0", "d", "")) << none << paidQuestion("4.0.0") << "d";
+        QTest::newRow("Free missing") << httpReply("<CurrentVersion>4.0.0</CurrentVersion>") << none << paidQuestion("4.0.0")
+                                      << "";
+        QTest::newRow("empty description") << httpReply(feed("3.1.0", "")) << none << freeQuestion("3.1.0") << "";
+        QTest::newRow("two CurrentVersion elements")
+            << httpReply("<CurrentVersion>3.1.0</CurrentVersion><CurrentVersion>3.0.0</CurrentVersion><Free>Yes</Free>")
+            << none << freeQuestion("3.1.0") << "";
+        QTest::newRow("text around the tags")
+            << httpReply("<?xml version=\"1.0\"?>\n<feed>\n  <Free>Yes</Free> news <b>x</b>\n"
+                         "  <Description>\n  Line one\r\n  Line two </Description>\n"
+                         "  <CurrentVersion>3.2.0</CurrentVersion>\n</feed>\n")
+            << none << freeQuestion("3.2.0") << "\n  Line one\r\n  Line two ";
+        QTest::newRow("the installed version among text") << httpReply("junk <CurrentVersion>3.0.0</CurrentVersion> junk")
+                                                          << current << QString() << QString();
+        QTest::newRow("empty body") << httpReply("") << none << QString() << QString();
+        QTest::newRow("missing end tag") << httpReply("<CurrentVersion>3.0.0<Description>d</Description><Free>Yes</Free>")
+                                         << none << freeQuestion("") << "d";
+        QTest::newRow("an error page") << httpReply("<html>Not Found</html>", "404 Not Found") << none << paidQuestion("")
+                                       << "";
+        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << current
+                                                     << QString() << QString();
+        QTest::newRow("a redirect is not followed")
+            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << none
+            << freeQuestion("9.9.9") << "moved";
+        QTest::newRow("UTF-8 text") << httpReply(feed("3.1.0", "Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D"))
+                                    << none << freeQuestion("3.1.0") << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D");
+        QByteArray full = feed("3.0.0");
+        full.append(QByteArray(HttpClient::kContentLimit - full.size(), ' '));
+        QTest::newRow("a feed of exactly 1 MB") << httpReply(full) << current << QString() << QString();
+    }
+    void feedReplies()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, question);
+        QFETCH(QString, explanation);
+        FeedServer server(FeedServer::Behaviour::Reply, reply);
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(server.requests.size(), 1);
+        QCOMPARE(run.messages, messages);
+        if (!messages.isEmpty()) {
+            QCOMPARE(run.labelAtMessage, QStringLiteral("This version is current."));
+            QVERIFY(!run.barShownAtMessage);
+        }
+        QCOMPARE(run.questions, question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty()) {
+            QCOMPARE(run.question, question);
+            QCOMPARE(run.explanation, explanation);
+            QCOMPARE(run.labelAtQuestion, QStringLiteral("Checking for updates..."));
+            QVERIFY(!run.barShownAtQuestion);
+        }
+        QVERIFY(browser.opened.isEmpty()); // the question was cancelled
+    }
+
+    void upgradeQuestionAnswers_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("Cancel") << "Cancel" << QStringList() << false;
+        QTest::newRow("the action button downloads") << "OK" << QStringList{QString::fromLatin1(Addresses::kDownloadPage)} << false;
+        QTest::newRow("Go to Website") << "Go to Website" << QStringList{QString::fromLatin1(Addresses::kWebSite)} << true;
+    }
+    void upgradeQuestionAnswers()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, opened);
+        QFETCH(bool, staysOpen);
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.1.0")));
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        run.questionAnswer = answer;
+        int pollsAfterQuestion = 0;
+        QString labelAfterQuestion;
+        bool barShownAfterQuestion = true;
+        QStringList openedWhileOpen;
+        run.whileWaiting = [&](updateWindow *window) {
+            // Left open after the question, the window waits for the user and nothing else.
+            if (run.questions == 0 || ++pollsAfterQuestion < 20)
+                return false;
+            labelAfterQuestion = window->StaticText1()->Text();
+            barShownAfterQuestion = !window->ProgressBar1()->isHidden();
+            openedWhileOpen = browser.opened;
+            QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.questions, 1);
+        QCOMPARE(run.title, kTitle);
+        QCOMPARE(run.icon, QMessageBox::Question);
+        QCOMPARE(run.buttons.size(), 3);
+        QVERIFY(run.buttons.contains(QStringLiteral("OK")));
+        QVERIFY(run.buttons.contains(QStringLiteral("Go to Website")));
+        QVERIFY(run.buttons.contains(QStringLiteral("Cancel")));
+        QCOMPARE(run.defaultButton, QStringLiteral("OK"));
+        QCOMPARE(browser.opened, opened);
+        QCOMPARE(pollsAfterQuestion >= 20, staysOpen);
+        if (staysOpen) {
+            QCOMPARE(openedWhileOpen, opened);
+            QCOMPARE(labelAfterQuestion, QStringLiteral("Checking for updates..."));
+            QVERIFY(!barShownAfterQuestion);
+        }
+        QVERIFY(run.messages.isEmpty());
+    }
+
+    void feedTextsAreShownAsPlainText()
+    {
+        const QByteArray description = "<b>Bold</b> <a href=\"https://elsewhere.example/\">click</a><br><img src=\"x\">";
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("<i>3.1</i>", description)));
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.questions, 1);
+        QCOMPARE(run.question, freeQuestion(QStringLiteral("<i>3.1</i>")));
+        QCOMPARE(run.questionFormat, Qt::PlainText);
+        QCOMPARE(run.explanation, QString::fromLatin1(description));
+        QCOMPARE(run.explanationFormat, Qt::PlainText);
+        QVERIFY(!run.explanationOpensLinks);
+    }
+
+    void failedRequests_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("code"); // a pattern for the code
+        QTest::newRow("a reset in mid-reply") << int(FeedServer::Behaviour::ResetMidReply) << QByteArray() << "[1-9][0-9]*";
+        QByteArray oversized = feed("3.0.0");
+        oversized.append(QByteArray(HttpClient::kContentLimit + 1 - oversized.size(), ' '));
+        QTest::newRow("a reply over 1 MB") << int(FeedServer::Behaviour::Reply) << httpReply(oversized)
+                                           << QString::number(HttpClient::kOversizedReplyCode);
+        QTest::newRow("a reply without end") << int(FeedServer::Behaviour::Endless) << QByteArray()
+                                             << QString::number(HttpClient::kOversizedReplyCode);
+    }
+    void failedRequests()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, code);
+        FeedServer server(FeedServer::Behaviour(behaviour), reply);
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages.size(), 1);
+        const QString shown = run.messages.first();
+        const QString before = errorMessage(QString()).chopped(1);
+        QVERIFY2(shown.startsWith(before) && shown.endsWith(QLatin1Char(')')), qPrintable(shown));
+        const QString shownCode = shown.mid(before.size()).chopped(1);
+        QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(code)).match(shownCode).hasMatch(), qPrintable(shown));
+        QCOMPARE(run.questions, 0);
+        if (FeedServer::Behaviour(behaviour) == FeedServer::Behaviour::Endless) {
+            // Reading stopped soon after the limit: the client dropped the connection.
+            QTRY_VERIFY_WITH_TIMEOUT(server.clientGone, kBound);
+            QVERIFY2(server.bytesSent < 16 * HttpClient::kContentLimit, qPrintable(QString::number(server.bytesSent)));
+        }
+    }
+
+    void aClosedPortGivesTheClientsCode()
+    {
+        setUpdateFeedUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/lumenor.xml").arg(closedPort())));
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages, QStringList{errorMessage(QString::number(QNetworkReply::ConnectionRefusedError))});
+    }
+
+    void aNegativeCodeKeepsItsSign()
+    {
+        FeedServer server{FeedServer::Behaviour::Silent};
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        run.whileWaiting = [](updateWindow *window) {
+            QTimer::singleShot(0, window, [window] { window->hp_Error(-3); });
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages, QStringList{errorMessage(QStringLiteral("-3"))});
+    }
+
+    void anAutomaticCheckSaysNothingWhenCurrent()
+    {
+        FeedServer server{FeedServer::Behaviour::Silent};
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        QString label;
+        run.whileWaiting = [&label](updateWindow *window) {
+            window->automaticCheck = true;
+            QTimer::singleShot(0, window, [window, &label] {
+                window->hp_PageReceived(QString(), 200, {}, feed("3.0.0"));
+                label = window->StaticText1()->Text();
+            });
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QVERIFY(run.messages.isEmpty());
+        QCOMPARE(label, QStringLiteral("This version is current."));
+    }
+
+    void cancelWhileWaiting_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<QString>("way");
+        for (const char *way : {"Cancel button", "Escape", "Return", "close box"})
+            QTest::addRow("never answers, %s", way) << int(FeedServer::Behaviour::Silent) << QString::fromLatin1(way);
+        QTest::newRow("trickles forever, Cancel button") << int(FeedServer::Behaviour::Trickle) << "Cancel button";
+        QTest::newRow("trickles forever, close box") << int(FeedServer::Behaviour::Trickle) << "close box";
+    }
+    void cancelWhileWaiting()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(QString, way);
+        FeedServer server{FeedServer::Behaviour(behaviour)};
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        run.whileWaiting = [&](updateWindow *window) {
+            if (server.requests.isEmpty() || (FeedServer::Behaviour(behaviour) == FeedServer::Behaviour::Trickle && server.bytesSent < 5))
+                return false;
+            if (way == QStringLiteral("Cancel button"))
+                QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
+            else if (way == QStringLiteral("Escape"))
+                QTest::keyClick(window, Qt::Key_Escape);
+            else if (way == QStringLiteral("Return"))
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                window->close();
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        // The request ends with the window, and nothing follows it.
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientGone, kBound);
+        QTest::qWait(200);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(run.messages.isEmpty());
+        QCOMPARE(run.questions, 0);
+    }
+};
+
+LUMENOR_TEST_MAIN(UpdateWindowTest)
+#include "test_update_window.moc"

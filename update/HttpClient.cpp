@@ -1,0 +1,108 @@
+#include "update/HttpClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkRequest>
+#include <utility>
+
+namespace {
+
+// QNetworkAccessManager turns an HTTP error status into one of these errors
+// although the reply itself arrived whole: such a reply is a page, not a failure.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Small enough that a server which sends without end cannot fill memory
+// before the size limit is noticed.
+constexpr qint64 kReadBufferSize = 64 * 1024;
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setProxy(QNetworkProxy::NoProxy);
+}
+
+HttpClient::~HttpClient() { Abort(); }
+
+void HttpClient::Get(const QUrl &url)
+{
+    Abort();
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", "*/*");
+    request.setRawHeader("Accept-Language", "en");
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    m_content.clear();
+    m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReadBufferSize);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpClient::readArrived);
+    connect(m_reply, &QNetworkReply::finished, this, &HttpClient::replyFinished);
+}
+
+void HttpClient::Abort()
+{
+    if (QNetworkReply *reply = takeReply())
+        reply->abort();
+}
+
+QNetworkReply *HttpClient::takeReply()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    if (reply) {
+        reply->disconnect(this);
+        reply->deleteLater();
+    }
+    return reply;
+}
+
+void HttpClient::readArrived()
+{
+    if (!m_reply)
+        return;
+    m_content += m_reply->read(kContentLimit + 1 - m_content.size());
+    if (m_content.size() <= kContentLimit)
+        return;
+    Abort();
+    m_content.clear();
+    emit Error(kOversizedReplyCode);
+}
+
+void HttpClient::replyFinished()
+{
+    if (!m_reply)
+        return;
+    readArrived();
+    if (!m_reply)
+        return; // the last bytes passed the limit
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QString url = m_reply->url().toString();
+    const InternetHeaders headers = m_reply->rawHeaderPairs();
+    takeReply();
+    const QByteArray content = std::exchange(m_content, QByteArray());
+    // The handlers may close the window and so delete this client: nothing after the signal.
+    if (error == QNetworkReply::NoError || (status.isValid() && isHttpStatusError(error)))
+        emit PageReceived(url, status.toInt(), headers, content);
+    else
+        emit Error(int(error));
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QByteArrayView>
+#include <QString>
+
+// Reading the version feed: a short text in which the bodies of three elements
+// are found by plain text search. Nothing here is XML parsing: declarations,
+// attributes, entities and nesting mean nothing, and no blanks are trimmed.
+
+QString startTag(const QString &name);
+QString endTag(const QString &name);
+
+// The text between the first start tag of the element and the first end tag
+// after it. An element that is missing, or whose end tag is missing, reads as
+// empty text.
+QString returnValue(const QString &source, const QString &name);
+
+struct VersionFeed
+{
+    QString version;     // body of "CurrentVersion", as written
+    QString description; // body of "Description", as written
+    bool free = false;   // body of "Free" is exactly "Yes"
+};
+
+// The feed's bytes are read as UTF-8, the default encoding of an XML file.
+QString feedText(QByteArrayView content);
+VersionFeed readFeed(const QString &text);
+
+// True when the first three point-separated fields of the version, each read as
+// a number (leading blanks skipped, the leading decimal number taken, no number
+// read as 0), equal the installed numbers. There is no ordering: an older
+// version is as different as a newer one.
+bool isInstalledVersion(const QString &version, int major, int minor, int bug);
