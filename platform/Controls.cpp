@@ -83,8 +83,8 @@ bool TextArea::canInsertFromMimeData(const QMimeData *source) const { return sou
 
 void TextArea::insertFromMimeData(const QMimeData *source)
 {
-    // Pasted text comes in as plain text, never as markup.
-    if (source->hasText())
+    // Pasted text comes in as plain text, never as markup, and never into a read-only area.
+    if (source->hasText() && !isReadOnly())
         textCursor().insertText(source->text());
 }
 

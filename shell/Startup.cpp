@@ -1,4 +1,5 @@
 #include "shell/Startup.h"
+#include "help/MenuBar2.h"
 #include "mainwindow/Window1.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
@@ -63,6 +64,7 @@ void releaseModuleGlobals()
     delete textFileType;
     textFileType = nullptr;
     releaseMenuBar1();
+    releaseMenuBar2();
 }
 
 int programEntry()

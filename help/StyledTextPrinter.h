@@ -1,0 +1,37 @@
+#pragma once
+#include <QTextDocument>
+#include <memory>
+#include <vector>
+
+class PageGraphics;
+class QTextEdit;
+
+// Prints a text area's styled text, as the area shows it (fonts, colours,
+// boldness), wrapped to a width, one block of whole lines at a time.
+class StyledTextPrinter
+{
+public:
+    StyledTextPrinter(const QTextEdit *area, PageGraphics &page, double width);
+
+    // Draws, with its top-left at x, y, the lines that follow the last block
+    // drawn and fit in the height; a line taller than the height is drawn alone.
+    void DrawBlock(double x, double y, double height);
+    // True once every line has been drawn; at once for an empty text.
+    bool Eof() const { return m_nextLine >= m_lines.size(); }
+
+private:
+    struct Line
+    {
+        double top;
+        double bottom;
+    };
+
+    PageGraphics &m_page;
+    std::unique_ptr<QTextDocument> m_document;
+    double m_width;
+    std::vector<Line> m_lines;
+    size_t m_nextLine = 0;
+};
+
+// The printer of the area's text on the page graphics, wrapped to the width.
+std::unique_ptr<StyledTextPrinter> styledTextPrinter(const QTextEdit *area, PageGraphics &page, double width);

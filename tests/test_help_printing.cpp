@@ -1,0 +1,339 @@
+#include "TestSupport.h"
+#include "help/Help.h"
+#include "help/HelpPrinting.h"
+#include "help/HelpText.h"
+#include "help/PageGraphics.h"
+#include "help/StyledTextPrinter.h"
+#include "mainwindow/Window1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+namespace {
+
+struct PdfWord
+{
+    QString text;
+    QRectF box; // page units of 1/72 inch from the page's top-left corner
+};
+
+struct PdfPage
+{
+    QSizeF size;
+    QList<PdfWord> body;   // the words above the footer line
+    QList<PdfWord> footer; // the words on the footer line
+    QString bodyText() const
+    {
+        QStringList words;
+        for (const PdfWord &word : body)
+            words.append(word.text);
+        return words.join(QLatin1Char(' '));
+    }
+    QString footerText() const
+    {
+        QStringList words;
+        for (const PdfWord &word : footer)
+            words.append(word.text);
+        return words.join(QLatin1Char(' '));
+    }
+};
+
+// The pages of a PDF file as pdftotext reads them, word by word with their boxes.
+QList<PdfPage> readPdf(const QString &path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(60000) || pdftotext.exitCode() != 0)
+        return {};
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression tag(QStringLiteral(
+        R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfPage> pages;
+    for (const QRegularExpressionMatch &m : tag.globalMatch(html)) {
+        if (!m.captured(1).isEmpty()) {
+            pages.append(PdfPage{QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()), {}, {}});
+            continue;
+        }
+        const QRectF box(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                         QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
+        const PdfWord word{QTextDocumentFragment::fromHtml(m.captured(7)).toPlainText(), box};
+        (box.top() > 709 ? pages.last().footer : pages.last().body).append(word);
+    }
+    return pages;
+}
+
+QString withoutWhitespace(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(blanks);
+}
+
+// Answers the next print dialog, after the delay, by printing to a PDF file on paper of that size.
+void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPageSize::A4, int delayMs = 0)
+{
+    whenModalShows([path, paper, delayMs](QWidget *modal) {
+        auto *dialog = qobject_cast<QPrintDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        QTimer::singleShot(delayMs, dialog, [dialog, path, paper] {
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
+            dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
+            dialog->printer()->setPageSize(QPageSize(paper));
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
+                    return button->click();
+            dialog->accept();
+        });
+    });
+}
+
+void cancelPrintDialogWhenAsked()
+{
+    whenModalShows([](QWidget *modal) {
+        QVERIFY(qobject_cast<QPrintDialog *>(modal));
+        for (QPushButton *button : modal->findChildren<QPushButton *>())
+            if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Cancel"))
+                return button->click();
+        modal->close();
+    });
+}
+
+// The time stamps the handler may have taken between the two moments.
+QStringList possibleStamps(const QDateTime &from, const QDateTime &to)
+{
+    QStringList stamps;
+    for (QDateTime moment = from; moment <= to.addSecs(1); moment = moment.addSecs(1))
+        stamps.append(printTimeStamp(moment));
+    return stamps;
+}
+
+bool helpWindowOpen()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (findImplicitWindow(Help::fullName()))
+        return true;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (qobject_cast<Help *>(widget))
+            return true;
+    return false;
+}
+
+// Prints the text through the styled-text printer straight to a PDF file.
+void printTextToPdf(const QString &text, const QString &path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    TextArea area;
+    area.SetText(text);
+    PageGraphics page(std::move(printer));
+    std::unique_ptr<StyledTextPrinter> styled = styledTextPrinter(&area, page, 492);
+    printPages(page, *styled, QStringLiteral("STAMP"));
+}
+
+int pdfCount = 0;
+QString newPdfPath() { return QDir(testDataFolder()).filePath(QStringLiteral("help%1.pdf").arg(++pdfCount)); }
+
+// Checks the pages of a printed help text: numbered footers with one time
+// stamp, the whole text in order, everything within the page units.
+void checkHelpPages(const QList<PdfPage> &pages, const QStringList &stamps, QSizeF paper)
+{
+    QVERIFY(pages.size() >= 2);
+    const QString stamp = pages.first().footerText().section(QLatin1Char(' '), 2);
+    QVERIFY2(stamps.contains(stamp), qPrintable(stamp + QStringLiteral(" not in ") + stamps.join(QStringLiteral(" | "))));
+    QString body;
+    for (int i = 0; i < pages.size(); ++i) {
+        const PdfPage &page = pages.at(i);
+        QCOMPARE(page.size, paper);
+        QCOMPARE(page.footerText(), QStringLiteral("page %1 %2").arg(i + 1).arg(stamp));
+        QVERIFY(!page.body.isEmpty());
+        // The footer's baseline stands at 720, the page number at 40 and the stamp at 100, in 10-unit type.
+        const QRectF number = page.footer.first().box;
+        QVERIFY2(qAbs(number.left() - 40) < 1 && number.top() > 709 && number.top() < 713 && qAbs(number.bottom() - 722) < 1.5,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(number.left()).arg(number.top()).arg(number.right()).arg(number.bottom())));
+        QVERIFY(qAbs(page.footer.at(2).box.left() - 100) < 1);
+        for (const PdfWord &word : page.body) {
+            QVERIFY2(word.box.left() >= 35.5 && word.box.right() <= 528.5 && word.box.top() >= 35.5 && word.box.bottom() <= 708.5,
+                     qPrintable(word.text));
+        }
+        body += page.bodyText();
+    }
+    QCOMPARE(withoutWhitespace(body), withoutWhitespace(helpText()));
+}
+
+} // namespace
+
+class HelpPrintingTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(QDir().mkpath(testDataFolder())); }
+    void cleanup()
+    {
+        stopAnsweringMessageBoxes();
+        destroyAllWindows();
+    }
+
+    void printFromTheMainMenuBar_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QSizeF>("pageSize");
+        QTest::newRow("US letter") << int(QPageSize::Letter) << QSizeF(612, 792);
+        QTest::newRow("A4") << int(QPageSize::A4) << QSizeF(595, 842);
+    }
+
+    // Print Help from the main window prints the open help window's text, then closes it.
+    void printFromTheMainMenuBar()
+    {
+        QFETCH(int, paper);
+        QFETCH(QSizeF, pageSize);
+        Window1 *main = openMainWindow();
+        main->HelpShow()->trigger();
+        QVERIFY(helpWindowOpen());
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::PageSizeId(paper));
+        const QDateTime before = QDateTime::currentDateTime();
+        main->FilePrintHelp()->trigger();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(!helpWindowOpen());
+        QVERIFY(QFileInfo::exists(path));
+        checkHelpPages(readPdf(path), possibleStamps(before, after), pageSize);
+    }
+
+    // Cmd+P in the help window runs the same printing through the help window's own bar.
+    void printFromTheHelpWindowsShortcut()
+    {
+        openMainWindow()->Show();
+        Help *help = HelpInstance();
+        help->Show();
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::Letter);
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::keyClick(help, Qt::Key_P, Qt::ControlModifier);
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(!helpWindowOpen());
+        QVERIFY(QFileInfo::exists(path));
+        checkHelpPages(readPdf(path), possibleStamps(before, after), QSizeF(612, 792));
+    }
+
+    // With no help window open, printing builds one, prints its text and closes it.
+    void printWithoutAHelpWindow()
+    {
+        Window1 *main = openMainWindow();
+        QVERIFY(!helpWindowOpen());
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::Letter);
+        const QDateTime before = QDateTime::currentDateTime();
+        main->FilePrintHelp()->trigger();
+        const QDateTime after = QDateTime::currentDateTime();
+        QVERIFY(!helpWindowOpen());
+        checkHelpPages(readPdf(path), possibleStamps(before, after), QSizeF(612, 792));
+    }
+
+    // The stamp is the moment Print Help was chosen, not the moment the dialog was confirmed.
+    void timeStampIsTakenWhenPrintIsChosen()
+    {
+        const QDateTime chosen = QDateTime::currentDateTime();
+        if (printTimeStamp(chosen) == printTimeStamp(chosen.addSecs(3)))
+            QSKIP("the system's short time shows no seconds");
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::Letter, 2500);
+        openMainWindow()->FilePrintHelp()->trigger();
+        const QList<PdfPage> pages = readPdf(path);
+        QVERIFY(!pages.isEmpty());
+        const QStringList stamps = {printTimeStamp(chosen), printTimeStamp(chosen.addSecs(1))};
+        for (const PdfPage &page : pages)
+            QVERIFY2(stamps.contains(page.footerText().section(QLatin1Char(' '), 2)), qPrintable(page.footerText()));
+    }
+
+    void cancelledDialogPrintsNothing_data()
+    {
+        QTest::addColumn<bool>("helpOpen");
+        QTest::newRow("help window open") << true;
+        QTest::newRow("no help window") << false;
+    }
+
+    void cancelledDialogPrintsNothing()
+    {
+        QFETCH(bool, helpOpen);
+        Window1 *main = openMainWindow();
+        if (helpOpen)
+            main->HelpShow()->trigger();
+        QCOMPARE(helpWindowOpen(), helpOpen);
+        const QStringList before = QDir(testDataFolder()).entryList(QDir::Files);
+        cancelPrintDialogWhenAsked();
+        main->FilePrintHelp()->trigger();
+        QVERIFY(!helpWindowOpen());
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), before);
+    }
+
+    void pagesOfShortTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("one line") << QStringLiteral("Only one line.") << QStringLiteral("Only one line.");
+        QTest::newRow("no text") << QString() << QString();
+    }
+
+    // A text that fits gives one page, and no text a page with only the footer.
+    void pagesOfShortTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        const QString path = newPdfPath();
+        printTextToPdf(text, path);
+        const QList<PdfPage> pages = readPdf(path);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages.first().bodyText(), shown);
+        QCOMPARE(pages.first().footerText(), QStringLiteral("page 1 STAMP"));
+    }
+
+    // Every line is printed once, in order, in blocks of whole lines; a text that
+    // fills its last block exactly begins no further page.
+    void longTextsBreakIntoWholeLineBlocks()
+    {
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines.append(QStringLiteral("Line %1").arg(i));
+        QString path = newPdfPath();
+        printTextToPdf(lines.join(QLatin1Char('\r')), path);
+        QList<PdfPage> pages = readPdf(path);
+        QVERIFY(pages.size() >= 3);
+        QStringList printed;
+        for (int i = 0; i < pages.size(); ++i) {
+            QCOMPARE(pages.at(i).footerText(), QStringLiteral("page %1 STAMP").arg(i + 1));
+            QVERIFY(!pages.at(i).body.isEmpty());
+            for (const PdfWord &word : pages.at(i).body)
+                if (word.text != QLatin1String("Line"))
+                    printed.append(QStringLiteral("Line ") + word.text);
+        }
+        QCOMPARE(printed, lines);
+
+        const int perPage = int(pages.first().body.size() / 2);
+        for (const int count : {perPage, perPage + 1}) {
+            path = newPdfPath();
+            printTextToPdf(lines.mid(0, count).join(QLatin1Char('\r')), path);
+            pages = readPdf(path);
+            QCOMPARE(pages.size(), count == perPage ? 1 : 2);
+            QCOMPARE(pages.last().footerText(), QStringLiteral("page %1 STAMP").arg(pages.size()));
+            QVERIFY(!pages.last().body.isEmpty());
+        }
+    }
+};
+
+LUMENOR_TEST_MAIN(HelpPrintingTest)
+#include "test_help_printing.moc"
