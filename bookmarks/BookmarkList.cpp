@@ -1,7 +1,113 @@
+#include "bookmarks/BookmarkFile.h"
+#include "bookmarks/MyBookmark.h"
 #include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/Strings.h"
+#include "shell/DataFolder.h"
 
-void Window1::LoadBookmarks() {}
-void Window1::SaveBookmarks() {}
-void Window1::Bookmarks_Change() {}
-void Window1::AddBookmark_Action() {}
-void Window1::DeleteBookmark_Action() {}
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QString listFilePath() { return QDir(dataFolder()).filePath(QStringLiteral("lumenor.txt")); }
+
+} // namespace
+
+void Window1::LoadBookmarks()
+{
+    const QList<BookmarkEntry> entries = readBookmarkFile(listFilePath());
+    for (const BookmarkEntry &entry : entries) {
+        Bookmarks()->AddRow(entry.name);
+        ScrollList()->AddRow(entry.position);
+    }
+}
+
+void Window1::SaveBookmarks()
+{
+    QList<BookmarkEntry> entries;
+    for (state.bookmarkIndex = 1; state.bookmarkIndex <= Bookmarks()->ListCount() - 1; ++state.bookmarkIndex)
+        entries.append({Bookmarks()->List(state.bookmarkIndex), ScrollList()->Cell(state.bookmarkIndex, 0)});
+    writeBookmarkFile(listFilePath(), entries);
+}
+
+void Window1::AddBookmark_Action()
+{
+    MyBookmark *dialog = MyBookmarkInstance();
+    dialog->BookmarkField()->SetText(QString());
+    dialog->Enter()->setDefault(false);
+    dialog->Show();
+}
+
+void Window1::Bookmarks_Change()
+{
+    if (state.suppressBookmarkChange) {
+        state.suppressBookmarkChange = false;
+        state.commentDirty = false;
+        return;
+    }
+    if (state.commentDirty) {
+        state.countFrom = askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo);
+        if (state.countFrom == kAnswerYes) {
+            state.currentKey = ScrollList()->Cell(state.bookmarkIndex, 0);
+            state.commentKey = state.currentKey;
+            try {
+                savePlist2();
+            } catch (const ProgramError &) {
+                // Go back to the bookmark whose edit could not be stored, still
+                // marked as edited, so that a later save or the close keeps it.
+                state.suppressBookmarkChange = true;
+                Bookmarks()->setListIndex(state.bookmarkIndex);
+                state.suppressBookmarkChange = false;
+                state.commentDirty = true;
+                throw;
+            }
+        }
+    }
+    state.bookmarkIndex = Bookmarks()->ListIndex();
+    state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.currentKey = state.posText;
+    EditField1()->setScrollPosition(textToWholeNumber(state.posText));
+    state.commentKey = state.posText;
+    getPlist2();
+    if (Bookmarks()->ListIndex() == 0)
+        Comments()->SetText(QString());
+    state.suppressBookmarkChange = false;
+    state.commentDirty = false;
+    if (EditField1()->ScrollPosition() == 0) {
+        Book()->SetText(QStringLiteral("OT: Genesis"));
+        Book()->repaint();
+    }
+}
+
+void Window1::DeleteBookmark_Action()
+{
+    state.bookmarkIndex = Bookmarks()->ListIndex();
+    if (state.bookmarkIndex <= 0)
+        return;
+    state.countFrom = askQuestion(QStringLiteral("Last chance - I'm going to delete the bookmark!"), kAskOkCancel);
+    if (state.countFrom != kAnswerOk)
+        return;
+    state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.commentKey = state.posText;
+
+    state.suppressBookmarkChange = true;
+    Bookmarks()->RemoveRow(state.bookmarkIndex);
+    ScrollList()->RemoveRow(state.bookmarkIndex);
+
+    // The comment belongs to the position, so it stays while another bookmark has that position.
+    bool positionStillUsed = false;
+    for (int row = 1; row < ScrollList()->ListCount() && !positionStillUsed; ++row)
+        positionStillUsed = ScrollList()->Cell(row, 0) == state.commentKey;
+    state.commentFile = commentFilePath(dataFolder(), state.commentKey);
+    if (!positionStillUsed && !state.commentFile.isEmpty())
+        QFile::remove(state.commentFile);
+
+    state.suppressBookmarkChange = false;
+    state.commentDirty = false;
+    Bookmarks()->setListIndex(0);
+    Comments()->SetText(QString());
+    // Emptying the field counts as a change, but the field now belongs to no
+    // bookmark: nothing is left to save or to ask about.
+    state.commentDirty = false;
+}

@@ -1,7 +1,72 @@
+#include "bookmarks/BookmarkFile.h"
 #include "mainwindow/Window1.h"
+#include "shell/DataFolder.h"
 
-void Window1::getPlist2() {}
-void Window1::savePlist2() {}
-void Window1::Comments_TextChange() {}
-void Window1::ClearComment_Action() {}
-void Window1::UpdateComment_Action() {}
+#include <QFileInfo>
+
+namespace {
+
+ProgramError noCommentFile(const QString &positionText)
+{
+    // The text comes from the list file and may be of any length.
+    const QString shown = positionText.size() > 40 ? positionText.left(40) + QStringLiteral("...") : positionText;
+    return ProgramError(QStringLiteral("IOException"),
+                        QStringLiteral("The comment was not saved: the bookmark's position \"%1\" cannot name a comment file.")
+                            .arg(shown));
+}
+
+} // namespace
+
+void Window1::getPlist2()
+{
+    state.commentFile = commentFilePath(dataFolder(), state.commentKey);
+    // A position that names no file has no comment to show, like a missing file.
+    if (!state.commentFile.isEmpty() && QFileInfo::exists(state.commentFile))
+        Comments()->SetText(readCommentFile(state.commentFile));
+    state.commentDirty = false;
+}
+
+void Window1::savePlist2()
+{
+    state.commentFile = commentFilePath(dataFolder(), state.commentKey);
+    try {
+        if (state.commentFile.isEmpty())
+            throw noCommentFile(state.commentKey);
+        writeCommentFile(state.commentFile, Comments()->Text());
+    } catch (const ProgramError &) {
+        // Nothing received the field's text, so it still counts as an unsaved edit.
+        state.commentDirty = true;
+        throw;
+    }
+    state.commentDirty = false;
+    if (Comments()->Text().isEmpty()) {
+        state.ignoreSavedChange = true;
+        Comments()->SetText(QStringLiteral(" "));
+    }
+}
+
+void Window1::Comments_TextChange()
+{
+    if (state.ignoreCommentChange)
+        state.ignoreCommentChange = false;
+    else if (state.ignoreSavedChange)
+        state.ignoreSavedChange = false;
+    else
+        state.commentDirty = true;
+}
+
+void Window1::ClearComment_Action()
+{
+    state.ignoreCommentChange = true;
+    Comments()->SetText(QString());
+    Comments()->setFocus(Qt::OtherFocusReason);
+}
+
+void Window1::UpdateComment_Action()
+{
+    state.bookmarkIndex = Bookmarks()->ListIndex();
+    state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.commentKey = state.posText;
+    savePlist2();
+    state.commentDirty = false;
+}

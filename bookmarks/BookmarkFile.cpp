@@ -1,0 +1,154 @@
+#include "bookmarks/BookmarkFile.h"
+#include "platform/ErrorReport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <optional>
+
+namespace {
+
+// Hands out the lines of a buffer one by one; after the last line it has none.
+class LineReader
+{
+public:
+    LineReader(QByteArrayView bytes, bool wholeFile) : m_bytes(bytes), m_wholeFile(wholeFile) {}
+
+    std::optional<QByteArrayView> next()
+    {
+        if (m_at >= m_bytes.size())
+            return std::nullopt;
+        qsizetype end = m_at;
+        while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
+            ++end;
+        if (end == m_bytes.size()) {
+            if (!m_wholeFile)
+                return std::nullopt; // the rest of this line was not read
+            const QByteArrayView line = m_bytes.sliced(m_at);
+            m_at = end;
+            return line;
+        }
+        const QByteArrayView line = m_bytes.sliced(m_at, end - m_at);
+        m_at = end + 1;
+        if (m_bytes[end] == '\r' && m_at < m_bytes.size() && m_bytes[m_at] == '\n')
+            ++m_at;
+        return line;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    bool m_wholeFile;
+    qsizetype m_at = 0;
+};
+
+ProgramError fileError(const QString &what, const QString &path, const QString &reason)
+{
+    return ProgramError(QStringLiteral("IOException"),
+                        QStringLiteral("%1 \"%2\": %3").arg(what, QDir::toNativeSeparators(path), reason));
+}
+
+void saveBytes(const QString &path, const QByteArray &bytes, const QString &what)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw fileError(what, path, file.errorString());
+    // QSaveFile's commit does not notice a buffered write that fails (a full
+    // disk): flushing first makes that failure ours, and the old file stays.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fileError(what, path, reason);
+    }
+    if (!file.commit())
+        throw fileError(what, path, file.errorString());
+}
+
+bool isFileNameCharacter(QChar c)
+{
+    return c != u'/' && c != u'\\' && c != u':' && c.unicode() >= 0x20 && c.unicode() != 0x7f;
+}
+
+} // namespace
+
+QString decodeText(QByteArrayView bytes)
+{
+    // The initial BOM is kept as a character: dropping it could make a name empty.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return QString::fromLatin1(bytes);
+    return text;
+}
+
+QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes, bool wholeFile)
+{
+    QList<BookmarkEntry> entries;
+    LineReader lines(bytes, wholeFile);
+    while (true) {
+        const std::optional<QByteArrayView> name = lines.next();
+        if (!name || name->isEmpty())
+            break;
+        const std::optional<QByteArrayView> position = lines.next();
+        if (!position && !wholeFile)
+            break;
+        entries.append({decodeText(*name), position ? decodeText(*position) : QString()});
+    }
+    return entries;
+}
+
+QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries)
+{
+    QByteArray bytes;
+    for (const BookmarkEntry &entry : entries) {
+        bytes += entry.name.toUtf8();
+        bytes += '\n';
+        bytes += entry.position.toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+QList<BookmarkEntry> readBookmarkFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
+    const QByteArray bytes = file.read(kListFileReadLimit);
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
+    return parseBookmarkList(bytes, file.atEnd());
+}
+
+void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries)
+{
+    saveBytes(path, formatBookmarkList(entries), QStringLiteral("The bookmark list could not be saved to"));
+}
+
+QString commentFilePath(const QString &folder, const QString &positionText)
+{
+    for (QChar c : positionText)
+        if (!isFileNameCharacter(c))
+            return {};
+    return QDir(folder).filePath(positionText + QStringLiteral("1.txt"));
+}
+
+QString readCommentFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(QStringLiteral("The comment could not be read from"), path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw fileError(QStringLiteral("The comment could not be read from"), path, file.errorString());
+    return decodeText(bytes);
+}
+
+void writeCommentFile(const QString &path, const QString &comment)
+{
+    saveBytes(path, comment.toUtf8(), QStringLiteral("The comment could not be saved to"));
+}

@@ -1,0 +1,56 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The bookmark list file and the comment files, apart from any window, so that
+// the reader can be given any bytes.
+//
+// The list file holds two lines per bookmark, its name and its position text,
+// written in UTF-8 with "\n" after every line. The reader also takes "\r\n"
+// and a lone "\r" as line ends, so a name or position it returns never holds
+// either and every bookmark it returns is written back as it was read.
+
+struct BookmarkEntry
+{
+    QString name;
+    QString position;
+    bool operator==(const BookmarkEntry &) const = default;
+};
+
+// The most of the list file that is read: far more than any reader's bookmarks,
+// and little enough that a stray huge file cannot exhaust memory.
+inline constexpr qsizetype kListFileReadLimit = 4 * 1024 * 1024;
+
+// Reads bookmarks until the first empty name line or the end of `bytes`. A name
+// line with no line after it gives an empty position. When `wholeFile` is false
+// the bytes are only the start of the file: a line cut short and a name whose
+// position line was cut off are left out.
+QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes, bool wholeFile = true);
+QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries);
+
+// A line or a comment as text: UTF-8 when the bytes are valid UTF-8, otherwise
+// one character per byte (Latin-1), so that no byte is turned into a
+// replacement character and nothing read is lost when it is written back.
+QString decodeText(QByteArrayView bytes);
+
+// The bookmarks of the list file at `path`; none when the file is missing.
+// Raises ProgramError when the file is there but cannot be read.
+QList<BookmarkEntry> readBookmarkFile(const QString &path);
+// Writes the list to a new file that then takes the old one's place, so a
+// failed or interrupted save leaves the old list whole. Creates the folder
+// when it is missing. Raises ProgramError when the list cannot be written.
+void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries);
+
+// The comment file of a position text inside `folder`: the text followed by
+// "1.txt". Empty when the text cannot be part of a file name in that folder
+// (a path separator, a drive colon or a control character), since a position
+// text comes from the list file and must never reach a file elsewhere.
+QString commentFilePath(const QString &folder, const QString &positionText);
+
+// Reads a comment file whole. Raises ProgramError when it exists but cannot be read.
+QString readCommentFile(const QString &path);
+// Stores a comment exactly as given, in UTF-8, in place of the old file
+// (written anew, then moved over it). Raises ProgramError when it cannot.
+void writeCommentFile(const QString &path, const QString &comment);

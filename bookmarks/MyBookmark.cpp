@@ -1,0 +1,79 @@
+#include "bookmarks/MyBookmark.h"
+#include "bookmarks/OneLineValidator.h"
+#include "mainwindow/Window1.h"
+#include "platform/LayoutTable.h"
+#include "platform/Strings.h"
+
+namespace {
+
+using B = MyBookmark;
+
+const ControlRow<B> kControls0[] = {
+    // name, kind, left, top, width, height, caption or content, font, size, settings, tab index; event, handler
+    {{"BookmarkField", Kind::TextField, 20, 16, 168, 22, "", kArial, 12, kPlain, 0}, Event::TextChange, &B::BookmarkField_TextChange},
+    {{"Enter", Kind::PushButton, 108, 50, 80, 21, "Enter", kSystemFont, 0, kBold, 1}, Event::Action, &B::Enter_Action},
+    {{"Cancel", Kind::PushButton, 20, 50, 80, 21, "Cancel", kSystemFont, 0, kBold, 2}, Event::Action, &B::Cancel_Action},
+};
+
+} // namespace
+
+MyBookmark *MyBookmarkInstance() { return implicitInstance<MyBookmark>(); }
+
+MyBookmark::MyBookmark() : ToolkitWindow(fullName())
+{
+    Layout();
+    CreateControls();
+}
+
+void MyBookmark::Layout()
+{
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Bookmark Name"));
+    setContentSize(208, 89);
+    setFixedSize(size()); // the window does not resize
+}
+
+void MyBookmark::CreateControls()
+{
+    CreateControls0();
+    applyTabOrder(this);
+}
+
+void MyBookmark::CreateControls0()
+{
+    buildControls(this, kControls0);
+    BookmarkField()->setValidator(new OneLineValidator(BookmarkField()));
+}
+
+void MyBookmark::Event_Open()
+{
+    Enter()->setEnabled(false);
+    Enter()->setDefault(false);
+}
+
+void MyBookmark::BookmarkField_TextChange()
+{
+    // An empty name would end the bookmark list for the reader of the list file.
+    const bool named = !BookmarkField()->Text().isEmpty();
+    Enter()->setEnabled(named);
+    Enter()->setDefault(named);
+}
+
+void MyBookmark::Enter_Action()
+{
+    Window1 *main = Window1Instance();
+    main->state.commentDirty = false;
+    main->state.suppressBookmarkChange = true;
+    main->state.newBookmarkName = BookmarkField()->Text();
+    main->state.newBookmarkPos = intToText(main->EditField1()->ScrollPosition());
+    main->Bookmarks()->AddRow(main->state.newBookmarkName);
+    main->ScrollList()->AddRow(main->state.newBookmarkPos);
+    main->Bookmarks()->setListIndex(main->Bookmarks()->ListCount() - 1);
+    main->state.bookmarkIndex = main->Bookmarks()->ListCount() - 1;
+    main->state.commentKey = main->ScrollList()->Cell(main->ScrollList()->LastIndex(), 0);
+    main->savePlist2();
+    MyBookmarkInstance()->Close();
+}
+
+void MyBookmark::Cancel_Action() { MyBookmarkInstance()->Close(); }

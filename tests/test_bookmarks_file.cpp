@@ -1,0 +1,168 @@
+#include "test_bookmarks_support.h"
+#include "bookmarks/BookmarkFile.h"
+#include "platform/ErrorReport.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+using namespace bookmarkTest;
+using Entries = QList<BookmarkEntry>;
+Q_DECLARE_METATYPE(BookmarkEntry)
+
+namespace {
+QString latin1(const char *bytes, qsizetype size) { return QString::fromLatin1(bytes, size); }
+} // namespace
+
+class BookmarkFileTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { emptyDataFolder(); }
+
+    void readerTakesWhatItCan_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("wholeFile");
+        QTest::addColumn<Entries>("expected");
+        QTest::newRow("empty file") << QByteArray() << true << Entries{};
+        QTest::newRow("ends at the first empty name")
+            << QByteArray("A\n100\n\nB\n200\n") << true << Entries{{"A", "100"}};
+        QTest::newRow("name without a position line") << QByteArray("A\n100\nB\n") << true << Entries{{"A", "100"}, {"B", ""}};
+        QTest::newRow("last line without its line end") << QByteArray("A\n100\nB") << true << Entries{{"A", "100"}, {"B", ""}};
+        QTest::newRow("position without its line end") << QByteArray("A\n100") << true << Entries{{"A", "100"}};
+        QTest::newRow("CR LF and lone CR line ends") << QByteArray("A\r\n100\r\nB\r200\r") << true << Entries{{"A", "100"}, {"B", "200"}};
+        QTest::newRow("lines taken verbatim") << QByteArray(" A \n 7x\n") << true << Entries{{" A ", " 7x"}};
+        QTest::newRow("position beyond 32 bits and not a number")
+            << QByteArray("A\n99999999999999999999\nB\n-3.5e9\nC\nabc\n") << true
+            << Entries{{"A", "99999999999999999999"}, {"B", "-3.5e9"}, {"C", "abc"}};
+        QTest::newRow("duplicate names") << QByteArray("A\n1\nA\n2\n") << true << Entries{{"A", "1"}, {"A", "2"}};
+        QTest::newRow("UTF-8 names") << QByteArray("Psalm \xE2\x80\x94 23 \xF0\x9F\x93\x96\n5\n") << true
+                                     << Entries{{QString::fromUtf8("Psalm \xE2\x80\x94 23 \xF0\x9F\x93\x96"), "5"}};
+        QTest::newRow("binary bytes kept one character each")
+            << QByteArray("\x00\xFF\xC3\n\x01\x80\n", 7) << true
+            << Entries{{latin1("\x00\xFF\xC3", 3), latin1("\x01\x80", 2)}};
+        QTest::newRow("a name that is only a byte-order mark is not empty")
+            << QByteArray("\xEF\xBB\xBF\n5\nB\n6\n") << true << Entries{{QString(QChar(0xFEFF)), "5"}, {"B", "6"}};
+        QTest::newRow("cut file: the cut line is left out") << QByteArray("A\n100\nB\n20") << false << Entries{{"A", "100"}};
+        QTest::newRow("cut file: a name whose position was cut off is left out")
+            << QByteArray("A\n100\nB\n") << false << Entries{{"A", "100"}};
+        QTest::newRow("cut file: whole pairs are kept") << QByteArray("A\n100\nB\n200\n") << false
+                                                        << Entries{{"A", "100"}, {"B", "200"}};
+    }
+    void readerTakesWhatItCan()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, wholeFile);
+        QFETCH(Entries, expected);
+        QCOMPARE(parseBookmarkList(bytes, wholeFile), expected);
+    }
+
+    void whatTheReaderKeepsIsWrittenBackAsItWasRead()
+    {
+        // Any bytes at all, weighted toward line ends so that many pairs form.
+        QRandomGenerator random(20240611);
+        const char alphabet[] = {'\n', '\r', '\n', '0', '7', 'A', ' ', '\0', char(0xC3), char(0xA9), char(0xFF), char(0xEF), char(0xBB), char(0xBF)};
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes(random.bounded(0, 80), Qt::Uninitialized);
+            for (char &c : bytes)
+                c = random.bounded(4) == 0 ? char(random.bounded(256)) : alphabet[random.bounded(int(sizeof alphabet))];
+            const Entries first = parseBookmarkList(bytes);
+            for (const BookmarkEntry &entry : first) {
+                QVERIFY(!entry.name.isEmpty());
+                QVERIFY(!entry.name.contains(u'\n') && !entry.name.contains(u'\r'));
+            }
+            QCOMPARE(parseBookmarkList(formatBookmarkList(first)), first);
+        }
+    }
+
+    void commentFileStaysInTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("fileName"); // empty: names no file
+        QTest::newRow("a position") << "250" << "2501.txt";
+        QTest::newRow("empty position") << "" << "1.txt";
+        QTest::newRow("the title row") << "Scroll Position" << "Scroll Position1.txt";
+        QTest::newRow("not a number") << "abc" << "abc1.txt";
+        QTest::newRow("two points") << ".." << "..1.txt";
+        QTest::newRow("climbs out") << "../../x" << "";
+        QTest::newRow("a separator") << "a/b" << "";
+        QTest::newRow("absolute") << "/etc/passwd" << "";
+        QTest::newRow("backslash") << "..\\x" << "";
+        QTest::newRow("drive") << "C:x" << "";
+        QTest::newRow("NUL") << QString::fromLatin1("5\0/", 3) << "";
+        QTest::newRow("tab") << "5\t" << "";
+    }
+    void commentFileStaysInTheDataFolder()
+    {
+        QFETCH(QString, position);
+        QFETCH(QString, fileName);
+        const QString path = commentFilePath(testDataFolder(), position);
+        if (fileName.isEmpty()) {
+            QVERIFY2(path.isEmpty(), qPrintable(path));
+            return;
+        }
+        QCOMPARE(path, dataFile(fileName));
+        QCOMPARE(QFileInfo(path).absoluteDir(), QDir(testDataFolder()));
+    }
+
+    void hugeFileLoadsItsStart()
+    {
+        const QByteArray pair("Bookmark\n123456\n");
+        QByteArray bytes;
+        while (bytes.size() <= kListFileReadLimit + 1000)
+            bytes += pair;
+        writeList(bytes);
+        const Entries entries = readBookmarkFile(dataFile("lumenor.txt"));
+        QCOMPARE(entries.size(), kListFileReadLimit / pair.size());
+        QCOMPARE(entries.last(), (BookmarkEntry{"Bookmark", "123456"}));
+
+        writeList(QByteArray(kListFileReadLimit * 2, 'x'));
+        QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty());
+    }
+
+    void missingListFileReadsAsNoBookmarks() { QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty()); }
+
+    void savingReplacesTheListWhole()
+    {
+        writeList("Old\n1\n");
+        writeBookmarkFile(dataFile("lumenor.txt"), {{"New", "2"}, {"Two", "3"}});
+        QCOMPARE(listBytes(), QByteArray("New\n2\nTwo\n3\n"));
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList{"lumenor.txt"});
+    }
+
+    void aFailedSaveKeepsTheOldFile()
+    {
+        const QByteArray old("Genesis\n0\nExodus\n4021\n");
+        writeList(old);
+        writeComment("7", "old comment");
+        {
+            FileSizeLimit limit(4);
+            QVERIFY_THROWS_EXCEPTION(ProgramError, writeBookmarkFile(dataFile("lumenor.txt"), {{"Longer than four bytes", "1"}}));
+            QVERIFY_THROWS_EXCEPTION(ProgramError, writeCommentFile(commentPath("7"), "a new comment"));
+        }
+        QCOMPARE(listBytes(), old);
+        QCOMPARE(commentBytes("7"), QByteArray("old comment"));
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"71.txt", "lumenor.txt"}));
+    }
+
+    void savingMakesAMissingDataFolder()
+    {
+        QDir(testDataFolder()).removeRecursively();
+        writeCommentFile(commentPath("9"), "kept");
+        QCOMPARE(commentBytes("9"), QByteArray("kept"));
+    }
+
+    void commentTextIsStoredExactly()
+    {
+        const QString comment = QStringLiteral("first\n\n\tsecond \u00e9\U0001F4D6\n");
+        writeCommentFile(commentPath("12"), comment);
+        QCOMPARE(commentBytes("12"), comment.toUtf8());
+        QCOMPARE(readCommentFile(commentPath("12")), comment);
+        writeCommentFile(commentPath("12"), QString());
+        QCOMPARE(commentBytes("12"), QByteArray());
+    }
+};
+
+LUMENOR_TEST_MAIN(BookmarkFileTest)
+#include "test_bookmarks_file.moc"

@@ -1,0 +1,114 @@
+#pragma once
+// Files and steps shared by the bookmark tests.
+#include "TestSupport.h"
+#include "bookmarks/MyBookmark.h"
+#include "mainwindow/Window1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace bookmarkTest {
+
+inline QString dataFile(const QString &name) { return QDir(testDataFolder()).filePath(name); }
+
+inline void emptyDataFolder()
+{
+    QDir(testDataFolder()).removeRecursively();
+    QDir().mkpath(testDataFolder());
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void writeList(const QByteArray &bytes) { writeFile(dataFile(QStringLiteral("lumenor.txt")), bytes); }
+inline QByteArray listBytes() { return readFile(dataFile(QStringLiteral("lumenor.txt"))); }
+inline QString commentPath(const QString &key) { return dataFile(key + QStringLiteral("1.txt")); }
+inline void writeComment(const QString &key, const QByteArray &bytes) { writeFile(commentPath(key), bytes); }
+inline QByteArray commentBytes(const QString &key) { return readFile(commentPath(key)); }
+
+inline QStringList bookmarkNames(Window1 *w)
+{
+    QStringList rows;
+    for (int i = 0; i < w->Bookmarks()->ListCount(); ++i)
+        rows << w->Bookmarks()->List(i);
+    return rows;
+}
+
+inline QStringList bookmarkPositions(Window1 *w)
+{
+    QStringList rows;
+    for (int i = 0; i < w->ScrollList()->ListCount(); ++i)
+        rows << w->ScrollList()->Cell(i, 0);
+    return rows;
+}
+
+// Chooses a row of the bookmark menu as a pick in its list does.
+inline void chooseBookmark(Window1 *w, int row) { w->Bookmarks()->setCurrentIndex(row); }
+
+// The user's edit of the comment field: typed at its end.
+inline void typeComment(Window1 *w, const QString &text)
+{
+    w->Comments()->setFocus();
+    w->Comments()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->Comments(), text);
+}
+
+// Opens the name dialog with Add Bookmark, types the name and presses Enter.
+inline MyBookmark *openNameDialog(Window1 *w)
+{
+    QTest::mouseClick(w->AddBookmark(), Qt::LeftButton);
+    return MyBookmarkInstance();
+}
+
+inline void addBookmark(Window1 *w, const QString &name)
+{
+    MyBookmark *dialog = openNameDialog(w);
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() >= 0x20 && c.unicode() < 0x7f;
+    if (ascii) {
+        QTest::keyClicks(dialog->BookmarkField(), name);
+    } else {
+        // Text beyond the keyboard's keys arrives from the input method.
+        QInputMethodEvent typed;
+        typed.setCommitString(name);
+        QApplication::sendEvent(dialog->BookmarkField(), &typed);
+    }
+    QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
+}
+
+// Every file written while this lives may hold at most `bytes` bytes.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+
+private:
+    rlimit m_old{};
+};
+
+} // namespace bookmarkTest
