@@ -7,7 +7,12 @@
 void Window1::Event_Open()
 {
     RubberViews1()->Init(this, 0, 0);
-    LoadBookmarks();
+    // A bookmark file that cannot be read must not keep the window from opening.
+    try {
+        LoadBookmarks();
+    } catch (const ProgramError &error) {
+        showMessage(QStringLiteral("Your bookmarks could not be read.\n\n%1").arg(error.message()));
+    }
     // Row k of the Jump menu names row k of the book table: the jump relies on it.
     for (int i = 1; i <= BibleBooks()->ListCount() - 1; ++i) {
         state.scratchText = BibleBooks()->Cell(i, 0).toUtf8();
