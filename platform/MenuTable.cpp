@@ -64,7 +64,11 @@ bool runEditCommand(EditCommand command)
         case EditCommand::Cut: field->cut(); break;
         case EditCommand::Copy: field->copy(); break;
         case EditCommand::Paste: field->paste(); break;
-        case EditCommand::Clear: field->del(); break;
+        case EditCommand::Clear:
+            // del() would take the character after the cursor, even in a read-only field
+            if (!field->isReadOnly() && field->hasSelectedText())
+                field->del();
+            break;
         case EditCommand::SelectAll: field->selectAll(); break;
         }
         return true;

@@ -58,11 +58,21 @@ void ReaderTextArea::measureFont()
     const QFont bold = faceFont(true);
     const QFontMetricsF regularMetrics(regular);
     const QFontMetricsF boldMetrics(bold);
+    // Qt's line breaker counts a glyph's ink past its advance only up to the
+    // font's smallest right bearing; in 1/64 pixel, truncated as Qt does.
+    const qint32 regularLimit = qMax(0, -int(regularMetrics.minRightBearing() * 64));
+    const qint32 boldLimit = qMax(0, -int(boldMetrics.minRightBearing() * 64));
+    const auto overhangOf = [](const QFontMetricsF &metrics, QChar ch, qint32 limit) {
+        return qMin(limit, qMax(0, -int(metrics.rightBearing(ch) * 64)));
+    };
     for (int c = 0; c < 256; ++c) {
         const QChar ch = QChar::fromLatin1(char(c));
         const bool drawn = c >= 32 && c != 127;
+        const bool inked = drawn && c != ' ';
         m_advances.regular[size_t(c)] = drawn ? qRound(regularMetrics.horizontalAdvance(ch) * 64) : 0;
         m_advances.bold[size_t(c)] = drawn ? qRound(boldMetrics.horizontalAdvance(ch) * 64) : 0;
+        m_advances.regularOverhang[size_t(c)] = inked ? overhangOf(regularMetrics, ch, regularLimit) : 0;
+        m_advances.boldOverhang[size_t(c)] = inked ? overhangOf(boldMetrics, ch, boldLimit) : 0;
     }
     const QFontMetrics metrics(regular);
     m_ascent = metrics.ascent();

@@ -1,0 +1,631 @@
+#include "TestSupport.h"
+#include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/LayoutTable.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QSignalSpy>
+
+// A small window built by the same table mechanism as the main window, whose
+// handlers count how often they run.
+class ProbeWindow : public ToolkitWindow
+{
+    Q_OBJECT
+public:
+    ProbeWindow();
+    static QString fullName() { return QStringLiteral("ProbeWindow.ProbeWindow"); }
+
+    int fieldChanges = 0;
+    int areaChanges = 0;
+    int menuChanges = 0;
+    int clicks = 0;
+    void Field_TextChange() { ++fieldChanges; }
+    void Area_TextChange() { ++areaChanges; }
+    void Menu_Change() { ++menuChanges; }
+    void Button_Action() { ++clicks; }
+};
+
+namespace {
+const ControlRow<ProbeWindow> kProbeControls[] = {
+    {{"Field", Kind::TextField, 10, 10, 100, 22, "initial", kSystemFont, 0, kPlain, 0}, Event::TextChange, &ProbeWindow::Field_TextChange},
+    {{"Area", Kind::TextArea, 10, 40, 100, 60, "initial text", kArial, 14, kMultiline, 1}, Event::TextChange, &ProbeWindow::Area_TextChange},
+    {{"Menu", Kind::PopupMenu, 10, 110, 100, 20, "first\rsecond\rthird", kSystemFont, 0, kPlain, 2}, Event::Change, &ProbeWindow::Menu_Change},
+    {{"Button", Kind::PushButton, 10, 140, 100, 20, "Press", kSystemFont, 0, kPlain, 3}, Event::Action, &ProbeWindow::Button_Action},
+};
+} // namespace
+
+ProbeWindow::ProbeWindow() : ToolkitWindow(fullName())
+{
+    setContentSize(200, 200);
+    buildControls(this, kProbeControls);
+}
+
+class FoundationWindowTest : public QObject
+{
+    Q_OBJECT
+
+    struct Control
+    {
+        const char *name;
+        const char *className;
+        QRect place; // window coordinates
+        QString caption;
+        bool bold;
+        int pixelSize; // 0: not a text control
+        bool enabled;
+        bool readOnly;
+    };
+
+    static QList<Control> controls()
+    {
+        const bool B = true, P = false; // bold, plain
+        const bool on = true, off = false;
+        return {
+            {"EditField1", "ReaderTextArea", {20, 50, 330, 180}, {}, P, 14, on, true},
+            {"Line1", "Rectangle", {20, 146, 325, 1}, {}, P, 0, on, false},
+            {"Find", "QPushButton", {199, 341, 70, 20}, "Find", B, 12, off, false},
+            {"FindString", "TextField", {20, 340, 161, 22}, "", P, 12, on, false},
+            {"StaticText2", "Label", {49, 312, 100, 20}, "Find Text", B, 12, on, false},
+            {"FindAgain", "QPushButton", {286, 341, 100, 20}, "Find Next", B, 12, off, false},
+            {"Up", "QPushButton", {20, 248, 120, 20}, "Fine Scroll Up", B, 12, on, false},
+            {"Down", "QPushButton", {230, 248, 120, 20}, "Fine Scroll Down", B, 12, on, false},
+            {"Comments", "TextArea", {367, 50, 330, 162}, "", P, 14, on, false},
+            {"StaticText6", "Label", {288, 314, 100, 20}, "Total Found:", B, 12, on, false},
+            {"AddBookmark", "QPushButton", {210, 18, 140, 20}, "Add Bookmark", B, 12, on, false},
+            {"Bookmarks", "PopupMenu", {367, 18, 330, 20}, "Bookmarks", B, 12, on, false},
+            {"ScrollList", "Listbox", {-119, 270, 100, 59}, "Scroll Position", P, 12, on, false},
+            {"ClearComment", "QPushButton", {367, 280, 161, 20}, "Clear comment field", B, 12, on, false},
+            {"UpdateComment", "QPushButton", {536, 280, 161, 20}, "Update Comment", B, 12, on, false},
+            {"DeleteBookmark", "QPushButton", {20, 18, 140, 20}, "Delete Bookmark", B, 12, on, false},
+            {"FindPrevious", "QPushButton", {400, 341, 120, 20}, "Find Previous", B, 12, off, false},
+            {"BibleBooks", "Listbox", {-419, -22, 400, 273}, "Book", P, 12, on, false},
+            {"StaticText7", "Label", {280, 373, 161, 20}, "Current Pointer", B, 12, on, false},
+            {"BackOneBook", "QPushButton", {149, 401, 120, 20}, "Back One Book", B, 12, off, false},
+            {"NextBook", "QPushButton", {448, 401, 120, 20}, "Next Book", B, 12, on, false},
+            {"Kagi", "QPushButton", {551, 341, 130, 20}, "Support Quillmark", B, 12, on, false},
+            {"JumpMenu", "PopupMenu", {367, 248, 172, 20}, "        Select Book", B, 12, on, false},
+            {"StaticText9", "Label", {367, 221, 172, 20}, "Jump to:", B, 12, on, false},
+            {"Jump", "QPushButton", {637, 248, 60, 20}, "Jump", B, 12, on, false},
+            {"PageUp", "QPushButton", {35, 280, 100, 20}, "Page Up", B, 12, on, false},
+            {"PageDown", "QPushButton", {230, 280, 100, 20}, "Page Down", B, 12, on, false},
+            {"Chap", "TextField", {547, 248, 35, 22}, "", B, 12, on, false},
+            {"Verse", "TextField", {594, 248, 35, 22}, "", B, 12, on, false},
+            {"StaticText10", "Label", {583, 250, 10, 20}, ":", B, 12, on, false},
+            {"StaticText11", "Label", {539, 221, 100, 20}, "Chap  Verse", B, 12, on, false},
+            {"FindCount", "TextField", {204, 312, 60, 22}, "", B, 12, on, true},
+            {"AdHocHits", "TextField", {386, 312, 60, 22}, "0", B, 12, on, true},
+            {"Book", "TextField", {278, 401, 161, 22}, "OT: Genesis", B, 12, on, true},
+            {"PushButton1", "QPushButton", {-112, 344, 93, 20}, "color info", B, 12, on, false},
+            {"RubberViews1", "RubberViews", {149, 280, 20, 20}, {}, P, 0, on, false},
+            {"Timer1", "QTimer", {}, {}, P, 0, on, false},
+            {"Update", "QPushButton", {145, 248, 80, 20}, "Update", B, 12, on, false},
+            {"Wait", "Label", {29, 384, 100, 34}, "Please\rWait", B, 12, on, false},
+            {"WaitTimer", "QTimer", {}, {}, P, 0, on, false},
+        };
+    }
+
+    static QString captionOf(QObject *control)
+    {
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            return button->text();
+        if (auto *label = qobject_cast<Label *>(control))
+            return label->Text();
+        if (auto *field = qobject_cast<TextField *>(control))
+            return field->Text();
+        if (auto *area = qobject_cast<TextArea *>(control))
+            return area->Text();
+        if (auto *menu = qobject_cast<PopupMenu *>(control))
+            return menu->List(menu->ListIndex());
+        if (auto *list = qobject_cast<Listbox *>(control))
+            return list->Cell(0, 0);
+        return {};
+    }
+
+    static Window1 *shownWindow()
+    {
+        Window1 *w = openMainWindow();
+        w->Show();
+        if (!QTest::qWaitForWindowActive(w))
+            qWarning("main window did not become active");
+        return w;
+    }
+
+private slots:
+    void cleanup()
+    {
+        stopAnsweringMessageBoxes();
+        destroyAllWindows();
+    }
+
+    void theOpenWindowIsTheOneInstance()
+    {
+        Window1 *first = openMainWindow();
+        QCOMPARE(Window1Instance(), first);
+        QCOMPARE(Window1Instance(), first);
+        QCOMPARE(findImplicitWindow(QStringLiteral("Window1.Window1")), first);
+        int mainWindows = 0;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            mainWindows += qobject_cast<Window1 *>(top) ? 1 : 0;
+        QCOMPARE(mainWindows, 1);
+        QCOMPARE(first->objectName(), QStringLiteral("Window1"));
+        QCOMPARE(first->fullClassName(), QStringLiteral("Window1.Window1"));
+    }
+
+    void aClosedWindowIsBuiltAfresh()
+    {
+        QPointer<Window1> first = openMainWindow();
+        first->Book()->SetText(QStringLiteral("NT: Jude"));
+        first->FindString()->SetText(QStringLiteral("grace"));
+        first->Comments()->SetText(QStringLiteral("a note"));
+        first->Close();
+        QVERIFY(!findImplicitWindow(Window1::fullName()));
+        QTRY_VERIFY(first.isNull()); // destroyed once closed
+        Window1 *second = openMainWindow();
+        QVERIFY(second);
+        QCOMPARE(second->Book()->Text(), QStringLiteral("OT: Genesis"));
+        QCOMPARE(second->FindString()->Text(), QString());
+        QCOMPARE(second->Comments()->Text(), QString());
+        QVERIFY(!second->BackOneBook()->isEnabled());
+    }
+
+    void theProbeWindowFollowsTheSameMechanism()
+    {
+        auto *probe = implicitInstance<ProbeWindow>();
+        QCOMPARE(implicitInstance<ProbeWindow>(), probe);
+        probe->Close();
+        QTRY_VERIFY(!findImplicitWindow(ProbeWindow::fullName()));
+        auto *fresh = implicitInstance<ProbeWindow>();
+        QCOMPARE(fresh->control<TextField>("Field")->Text(), QStringLiteral("initial"));
+    }
+
+    void everyControlIsBuiltFromTheTable_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Control> all = controls();
+        QCOMPARE(all.size(), 40);
+        for (int i = 0; i < all.size(); ++i)
+            QTest::newRow(all[i].name) << i;
+    }
+
+    void everyControlIsBuiltFromTheTable()
+    {
+        QFETCH(int, index);
+        const Control expected = controls().at(index);
+        Window1 *w = openMainWindow();
+        QObject *control = w->control<QObject>(expected.name);
+        QCOMPARE(control->objectName(), QLatin1String(expected.name));
+        QCOMPARE(control->metaObject()->className(), expected.className);
+        auto *widget = qobject_cast<QWidget *>(control);
+        if (!widget) {
+            QVERIFY(qobject_cast<QTimer *>(control));
+            return;
+        }
+        QCOMPARE(QRect(widget->mapTo(w->content(), QPoint(0, 0)), widget->size()), expected.place);
+        QVERIFY(widget->isVisibleTo(w));
+        QCOMPARE(widget->isEnabled(), expected.enabled);
+        QCOMPARE(captionOf(control), expected.caption);
+        if (expected.pixelSize > 0) {
+            if (auto *reader = qobject_cast<ReaderTextArea *>(widget)) {
+                QCOMPARE(reader->TextSize(), 14.0);
+            } else {
+                QCOMPARE(widget->font().family(), QStringLiteral("Liberation Sans"));
+                QCOMPARE(widget->font().pixelSize(), expected.pixelSize);
+                QCOMPARE(widget->font().bold(), expected.bold);
+            }
+        }
+        if (auto *field = qobject_cast<QLineEdit *>(widget))
+            QCOMPARE(field->isReadOnly(), expected.readOnly);
+        if (auto *area = qobject_cast<QTextEdit *>(widget))
+            QCOMPARE(area->isReadOnly(), expected.readOnly);
+        if (auto *button = qobject_cast<QPushButton *>(widget)) {
+            QVERIFY(!button->isDefault()); // no default or cancel button at start
+            QVERIFY(!button->property("cancelButton").toBool());
+        }
+    }
+
+    void textControlsAreAlignedAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("centred");
+        for (const char *name : {"Chap", "Verse", "FindCount", "AdHocHits", "Book", "StaticText2", "StaticText6",
+                                 "StaticText7", "StaticText9", "StaticText10", "StaticText11", "Wait"})
+            QTest::newRow(name) << QString::fromLatin1(name) << true;
+        QTest::newRow("FindString") << QStringLiteral("FindString") << false;
+    }
+
+    void textControlsAreAlignedAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, centred);
+        Window1 *w = openMainWindow();
+        QWidget *control = w->control<QWidget>(name.toLatin1().constData());
+        Qt::Alignment alignment;
+        if (auto *field = qobject_cast<QLineEdit *>(control))
+            alignment = field->alignment();
+        else
+            alignment = qobject_cast<QLabel *>(control)->alignment();
+        QCOMPARE(bool(alignment & Qt::AlignHCenter), centred);
+    }
+
+    void tabOrderFollowsTheTable()
+    {
+        Window1 *w = openMainWindow();
+        const QStringList expected = {
+            "EditField1", "Find", "FindString", "FindAgain", "Up", "Down", "Comments", "AddBookmark", "Bookmarks",
+            "ScrollList", "ClearComment", "UpdateComment", "DeleteBookmark", "FindPrevious", "BibleBooks", "BackOneBook",
+            "NextBook", "Kagi", "JumpMenu", "Jump", "PageUp", "PageDown", "Chap", "Verse", "FindCount", "AdHocHits",
+            "Book", "PushButton1", "Update"};
+        QStringList chain;
+        QWidget *widget = w->EditField1();
+        do {
+            if (expected.contains(widget->objectName()) && !chain.contains(widget->objectName()))
+                chain.append(widget->objectName());
+            widget = widget->nextInFocusChain();
+        } while (widget != w->EditField1());
+        QCOMPARE(chain, expected);
+        // labels, the rule, the resizing kit and the timers take no focus
+        for (const char *name : {"StaticText2", "StaticText6", "StaticText7", "StaticText9", "StaticText10",
+                                 "StaticText11", "Wait", "Line1", "RubberViews1"})
+            QCOMPARE(w->control<QWidget>(name)->focusPolicy(), Qt::NoFocus);
+    }
+
+    void theTabKeyWalksTheEnabledControls()
+    {
+        Window1 *w = shownWindow();
+        w->EditField1()->SetFocus();
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(QApplication::focusWidget()->objectName());
+        }
+        // disabled Find and Find Next are skipped
+        QCOMPARE(visited, QStringList({"FindString", "Up", "Down", "Comments", "AddBookmark", "Bookmarks",
+                                       "ScrollList", "ClearComment"}));
+    }
+
+    void hiddenControlsLieLeftOfTheWindow_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("ScrollList") << QStringLiteral("ScrollList");
+        QTest::newRow("BibleBooks") << QStringLiteral("BibleBooks");
+        QTest::newRow("PushButton1") << QStringLiteral("PushButton1");
+    }
+
+    void hiddenControlsLieLeftOfTheWindow()
+    {
+        QFETCH(QString, name);
+        Window1 *w = shownWindow();
+        QWidget *control = w->control<QWidget>(name.toLatin1().constData());
+        QCOMPARE(control->geometry().left() + control->geometry().width(), -19);
+        QVERIFY(control->isVisibleTo(w));
+        QVERIFY(!w->content()->rect().intersects(control->geometry()));
+    }
+
+    void theRuleAndTheWaitLabelAreRed()
+    {
+        Window1 *w = openMainWindow();
+        QCOMPARE(w->Line1()->parentWidget(), static_cast<QWidget *>(w->EditField1()));
+        QCOMPARE(w->Line1()->geometry(), QRect(0, 96, 325, 1));
+        QCOMPARE(w->Line1()->FillColor(), QColor(255, 2, 20));
+        Label *wait = w->Wait();
+        QCOMPARE(wait->palette().color(QPalette::WindowText), QColor(255, 2, 20));
+        QVERIFY(wait->wordWrap() || wait->text().contains(QLatin1Char('\n')));
+        QCOMPARE(wait->text(), QStringLiteral("Please\nWait"));
+        QVERIFY(wait->testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(w->RubberViews1()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    void theWindowHasItsDesignSize()
+    {
+        Window1 *w = shownWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("Lumenor"));
+        QCOMPARE(w->content()->size(), QSize(717, 441));
+        QCOMPARE(w->Width(), 717);
+        QCOMPARE(w->Height(), 441);
+        QCOMPARE(w->content()->minimumSize(), QSize(717, 441));
+        QVERIFY(w->minimumSize().width() >= 717);
+        // a request for a smaller window still leaves the design size
+        w->resize(400, 200);
+        QTRY_COMPARE(w->content()->size(), QSize(717, 441));
+    }
+
+    void theMainWindowStartsWithTheDesignedStates()
+    {
+        // Built, not yet opened: the states come from the table alone.
+        auto *w = new Window1;
+        QCOMPARE(w->Book()->Text(), QStringLiteral("OT: Genesis"));
+        QCOMPARE(w->AdHocHits()->Text(), QStringLiteral("0"));
+        QCOMPARE(w->FindCount()->Text(), QString());
+        for (const char *name : {"Find", "FindAgain", "FindPrevious", "BackOneBook"})
+            QVERIFY2(!w->control<QPushButton>(name)->isEnabled(), name);
+        QVERIFY(w->NextBook()->isEnabled());
+        QCOMPARE(w->JumpMenu()->ListCount(), 1);
+        QCOMPARE(w->JumpMenu()->List(0), QStringLiteral("        Select Book"));
+        QCOMPARE(w->JumpMenu()->ListIndex(), 0);
+        QCOMPARE(w->Bookmarks()->ListCount(), 1);
+        QCOMPARE(w->Bookmarks()->ListIndex(), 0);
+        QCOMPARE(w->ScrollList()->ListCount(), 1);
+        QCOMPARE(w->ScrollList()->Cell(0, 0), QStringLiteral("Scroll Position"));
+        QCOMPARE(w->BibleBooks()->ListCount(), 67);
+        QVERIFY(w->Timer1()->isActive());
+        QVERIFY(w->WaitTimer()->isActive());
+        delete w;
+    }
+
+    void initialContentRaisesNoHandler()
+    {
+        auto *probe = implicitInstance<ProbeWindow>();
+        QCOMPARE(probe->fieldChanges, 0);
+        QCOMPARE(probe->areaChanges, 0);
+        QCOMPARE(probe->menuChanges, 0);
+        QCOMPARE(probe->control<TextField>("Field")->Text(), QStringLiteral("initial"));
+        QCOMPARE(probe->control<TextArea>("Area")->Text(), QStringLiteral("initial text"));
+        QCOMPARE(probe->control<PopupMenu>("Menu")->ListIndex(), 0);
+        // once built, every change runs the handler at once, inside the assignment
+        probe->control<TextField>("Field")->SetText(QStringLiteral("next"));
+        QCOMPARE(probe->fieldChanges, 1);
+        probe->control<PopupMenu>("Menu")->setListIndex(2);
+        QCOMPARE(probe->menuChanges, 1);
+        probe->control<QPushButton>("Button")->click();
+        QCOMPARE(probe->clicks, 1);
+    }
+
+    void threeDigitFieldsTakeDigitsOnly_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("letters are refused") << "Chap" << "12a34" << "123";
+        QTest::newRow("at most three digits") << "Verse" << "9999" << "999";
+        QTest::newRow("no blank, no sign") << "Chap" << " -7" << "7";
+        QTest::newRow("only letters") << "Verse" << "abc" << "";
+        QTest::newRow("one digit") << "Chap" << "0" << "0";
+    }
+
+    void threeDigitFieldsTakeDigitsOnly()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Window1 *w = shownWindow();
+        TextField *target = w->control<TextField>(field.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClicks(target, typed);
+        QCOMPARE(target->Text(), shown);
+    }
+
+    void returnInAOneDigitFieldPressesTheDefaultButton()
+    {
+        Window1 *w = shownWindow();
+        answerEveryMessageBox(QStringLiteral("OK"), nullptr);
+        QSignalSpy returns(w->Chap(), &QLineEdit::returnPressed);
+        QSignalSpy jumps(w->Jump(), &QPushButton::clicked);
+        w->Jump()->setDefault(true);
+        w->Chap()->setFocus();
+        QTest::keyClicks(w->Chap(), QStringLiteral("1"));
+        QTest::keyClick(w->Chap(), Qt::Key_Return);
+        QCOMPARE(returns.count(), 1);
+        QCOMPARE(jumps.count(), 1);
+        // with no default button Return presses nothing
+        w->Jump()->setDefault(false);
+        QTest::keyClicks(w->Verse(), QStringLiteral("2"));
+        w->Jump()->setDefault(false);
+        QTest::keyClick(w->Verse(), Qt::Key_Return);
+        QCOMPARE(jumps.count(), 1);
+    }
+
+    void programSetFieldsCannotBeTypedInto_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("FindCount") << QStringLiteral("FindCount");
+        QTest::newRow("AdHocHits") << QStringLiteral("AdHocHits");
+        QTest::newRow("Book") << QStringLiteral("Book");
+    }
+
+    void programSetFieldsCannotBeTypedInto()
+    {
+        QFETCH(QString, field);
+        Window1 *w = shownWindow();
+        TextField *target = w->control<TextField>(field.toLatin1().constData());
+        const QString before = target->Text();
+        target->setFocus();
+        QTest::keyClicks(target, QStringLiteral("57x"));
+        QTest::keyClick(target, Qt::Key_Backspace);
+        QCOMPARE(target->Text(), before);
+    }
+
+    void settingATextFieldRaisesTextChangeOnce_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a new text") << "OT: Genesis" << "NT: Revelation";
+        QTest::newRow("the same text") << "OT: Genesis" << "OT: Genesis";
+        QTest::newRow("emptied") << "OT: Genesis" << "";
+        QTest::newRow("empty stays empty") << "" << "";
+    }
+
+    void settingATextFieldRaisesTextChangeOnce()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        auto *probe = implicitInstance<ProbeWindow>();
+        TextField *field = probe->control<TextField>("Field");
+        field->SetText(before);
+        QSignalSpy changes(field, &TextField::TextChange);
+        const int handled = probe->fieldChanges;
+        field->SetText(after);
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(probe->fieldChanges, handled + 1);
+        QCOMPARE(field->Text(), after);
+    }
+
+    void settingAPopupRowRaisesChange_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("another row") << 0 << 2;
+        QTest::newRow("the row it shows") << 1 << 1;
+        QTest::newRow("back to row 0") << 2 << 0;
+    }
+
+    void settingAPopupRowRaisesChange()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        auto *probe = implicitInstance<ProbeWindow>();
+        PopupMenu *menu = probe->control<PopupMenu>("Menu");
+        menu->setListIndex(before);
+        const int handled = probe->menuChanges;
+        menu->setListIndex(after);
+        QCOMPARE(probe->menuChanges, handled + 1);
+        QCOMPARE(menu->ListIndex(), after);
+    }
+
+    void settingATextAreaRaisesTextChangeOnce_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("a new text") << "" << "first line\nsecond line";
+        QTest::newRow("the same text") << "note" << "note";
+        QTest::newRow("emptied") << "note" << "";
+        QTest::newRow("emptying an empty area") << "" << "";
+        QTest::newRow("markup stays text") << "" << "<b>bold</b>";
+    }
+
+    void settingATextAreaRaisesTextChangeOnce()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        auto *probe = implicitInstance<ProbeWindow>();
+        TextArea *area = probe->control<TextArea>("Area");
+        area->SetText(before);
+        const int handled = probe->areaChanges;
+        area->SetText(after);
+        QCOMPARE(probe->areaChanges, handled + 1);
+        QCOMPARE(area->Text(), after);
+    }
+
+    void typingInATextAreaRaisesTextChange()
+    {
+        Window1 *w = shownWindow();
+        QSignalSpy changes(w->Comments(), &TextArea::TextChange);
+        w->Comments()->setFocus();
+        QTest::keyClicks(w->Comments(), QStringLiteral("ab"));
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("ab"));
+        // the Tab key moves on instead of entering a tab
+        QTest::keyClick(w->Comments(), Qt::Key_Tab);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("ab"));
+    }
+
+    void anErrorInAHandlerIsReportedAndTheProgramGoesOn()
+    {
+        auto *probe = implicitInstance<ProbeWindow>();
+        QPushButton *button = probe->control<QPushButton>("Button");
+        int afterThrow = 0;
+        hookEvent(probe, button, Event::Action, [&afterThrow] {
+            throw ProgramError(QStringLiteral("IOException"), QStringLiteral("the file could not be written"));
+            ++afterThrow;
+        });
+        QString shown;
+        answerMessageBox(QStringLiteral("OK"), &shown);
+        button->click();
+        QVERIFY2(shown.contains(QStringLiteral("IOException")), qPrintable(shown));
+        QVERIFY(shown.contains(QStringLiteral("the file could not be written")));
+        QCOMPARE(afterThrow, 0);
+        QCOMPARE(probe->clicks, 1); // the handler hooked before it ran as usual
+        // and the next event is handled as usual
+        answerMessageBox(QStringLiteral("OK"));
+        button->click();
+        QCOMPARE(probe->clicks, 2);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void aMissingControlRaisesTheNilObjectError()
+    {
+        Window1 *w = openMainWindow();
+        try {
+            w->control<QWidget>("NoSuchControl");
+            QFAIL("no error raised");
+        } catch (const ProgramError &error) {
+            QCOMPARE(error.kind(), QStringLiteral("NilObjectException"));
+        }
+        // a control of another class is not taken for the one asked for
+        QVERIFY_THROWS_EXCEPTION(ProgramError, w->control<QPushButton>("FindString"));
+    }
+
+    void questionsReturnTheButtonCodes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("52 Yes") << 52 << "Yes" << 6;
+        QTest::newRow("52 No") << 52 << "No" << 7;
+        QTest::newRow("305 OK") << 305 << "OK" << 1;
+        QTest::newRow("305 Cancel") << 305 << "Cancel" << 2;
+    }
+
+    void questionsReturnTheButtonCodes()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, pressed);
+        QFETCH(int, answer);
+        QString title = QStringLiteral("unset");
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString defaultButton;
+        whenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            icon = box->icon();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text().remove(QLatin1Char('&')) : QString();
+            for (QAbstractButton *button : box->buttons())
+                if (button->text().remove(QLatin1Char('&')) == pressed)
+                    button->click();
+        });
+        QCOMPARE(askQuestion(QStringLiteral("Do you want to update your comment first?"), code), answer);
+        QCOMPARE(title, QString());
+        QCOMPARE(icon, QMessageBox::Warning);
+        if (code == 305)
+            QCOMPARE(defaultButton, QStringLiteral("Cancel"));
+    }
+
+    void messageBoxesShowMarkupAsPlainText_data()
+    {
+        QTest::addColumn<int>("code"); // 0: showMessage
+        QTest::newRow("message") << 0;
+        QTest::newRow("question 52") << 52;
+        QTest::newRow("question 305") << 305;
+    }
+
+    void messageBoxesShowMarkupAsPlainText()
+    {
+        QFETCH(int, code);
+        const QString markup = QStringLiteral("<b>Genesis</b> &amp; <a href=\"x\">Exodus</a>");
+        Qt::TextFormat boxFormat = Qt::AutoText;
+        Qt::TextFormat labelFormat = Qt::AutoText;
+        QString labelText;
+        whenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            boxFormat = box->textFormat();
+            for (QLabel *label : box->findChildren<QLabel *>()) {
+                if (label->text().contains(QStringLiteral("Genesis"))) {
+                    labelText = label->text();
+                    labelFormat = label->textFormat();
+                }
+            }
+            box->buttons().constFirst()->click();
+        });
+        if (code == 0)
+            showMessage(markup);
+        else
+            askQuestion(markup, code);
+        QCOMPARE(boxFormat, Qt::PlainText);
+        QCOMPARE(labelFormat, Qt::PlainText);
+        QCOMPARE(labelText, markup);
+    }
+};
+
+LUMENOR_TEST_MAIN(FoundationWindowTest)
+#include "test_foundation_window.moc"
