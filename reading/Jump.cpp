@@ -1,6 +1,62 @@
 #include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
+#include "platform/Strings.h"
+#include "reading/BookTable.h"
+#include "reading/CommentReset.h"
 
-void Window1::JumpMenu_Change() {}
-void Window1::Chap_TextChange() {}
-void Window1::Verse_TextChange() {}
-void Window1::Jump_Action() {}
+using namespace BookTable;
+
+void Window1::JumpMenu_Change() { Jump()->setDefault(true); }
+
+void Window1::Chap_TextChange()
+{
+    if (!Chap()->Text().isEmpty())
+        Jump()->setDefault(true);
+}
+
+void Window1::Verse_TextChange()
+{
+    if (!Verse()->Text().isEmpty())
+        Jump()->setDefault(true);
+}
+
+void Window1::Jump_Action()
+{
+    emptyCommentAsOwnChange(*this);
+    Jump()->setDefault(false);
+    FindCount()->SetText(QString());
+    AdHocHits()->SetText(QString());
+    FindString()->SetText(QString());
+
+    // The menu's row is the book table's row; the placeholder row 0 reads as offset 0.
+    const int row = JumpMenu()->ListIndex();
+    const int start = textToWholeNumber(BibleBooks()->Cell(row, kStartColumn));
+    ReaderTextArea *text = EditField1();
+
+    if (Chap()->Text().isEmpty() && Verse()->Text().isEmpty()) {
+        text->setScrollPosition(text->LineNumAtCharPos(start) - 3);
+        // Only a top line read back as 0 names a book here: the placeholder's -3 shows the first line.
+        if (text->ScrollPosition() == 0) {
+            Book()->SetText(QStringLiteral("OT: Genesis"));
+            Book()->repaint();
+            Jump()->setDefault(false);
+        }
+        return;
+    }
+
+    const QString chapter = Chap()->Text().isEmpty() ? QStringLiteral("1") : Chap()->Text();
+    const QString verse = Verse()->Text().isEmpty() ? QStringLiteral("1") : Verse()->Text();
+    const QByteArray key = (chapter + QLatin1Char(':') + verse).toUtf8();
+    state.scratchText = text->Text(); // shares the text's bytes
+    const int stop = textToWholeNumber(BibleBooks()->Cell(row, kStopColumn));
+    // A plain byte search from the line end just before the heading up to the
+    // book's end: a missing verse is found inside a later marker ending alike.
+    const int found = findBytes(start, leftBytes(state.scratchText, stop), key);
+    if (found == 0) {
+        showMessage(QStringLiteral("Sorry, verse not found!"));
+        return;
+    }
+    text->setScrollPosition(text->LineNumAtCharPos(found) - 4);
+    Chap()->SetText(QString());
+    Verse()->SetText(QString());
+}

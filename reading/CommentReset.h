@@ -1,0 +1,12 @@
+#pragma once
+#include "mainwindow/Window1.h"
+
+// Empties the comment field as the program's own change (the comment field's
+// change handler consumes the flag) and leaves the comment marked unchanged,
+// so that an emptied field is never saved over a stored comment.
+inline void emptyCommentAsOwnChange(Window1 &window)
+{
+    window.state.ignoreCommentChange = true;
+    window.Comments()->SetText(QString());
+    window.state.commentDirty = false;
+}
