@@ -35,7 +35,7 @@ void Window1::AddBookmark_Action()
 {
     MyBookmark *dialog = MyBookmarkInstance();
     dialog->BookmarkField()->SetText(QString());
-    dialog->Enter()->setDefault(false);
+    setDefaultButton(dialog->Enter(), false);
     dialog->Show();
 }
 

@@ -49,7 +49,7 @@ void MyBookmark::CreateControls0()
 void MyBookmark::Event_Open()
 {
     Enter()->setEnabled(false);
-    Enter()->setDefault(false);
+    setDefaultButton(Enter(), false);
 }
 
 void MyBookmark::BookmarkField_TextChange()
@@ -57,7 +57,7 @@ void MyBookmark::BookmarkField_TextChange()
     // An empty name would end the bookmark list for the reader of the list file.
     const bool named = !BookmarkField()->Text().isEmpty();
     Enter()->setEnabled(named);
-    Enter()->setDefault(named);
+    setDefaultButton(Enter(), named);
 }
 
 void MyBookmark::Enter_Action()

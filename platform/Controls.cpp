@@ -182,3 +182,14 @@ void Rectangle::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), m_fill);
 }
+
+void setDefaultButton(QPushButton *button, bool isDefault)
+{
+    if (isDefault) {
+        const auto buttons = button->window()->findChildren<QPushButton *>();
+        for (QPushButton *other : buttons)
+            if (other != button)
+                other->setDefault(false);
+    }
+    button->setDefault(isDefault);
+}

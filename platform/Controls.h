@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -100,3 +101,7 @@ protected:
 private:
     QColor m_fill = Qt::white;
 };
+
+// Makes the button its window's one default button, the one Return presses, or
+// takes that from it: a window never has two.
+void setDefaultButton(QPushButton *button, bool isDefault);

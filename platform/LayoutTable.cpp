@@ -69,6 +69,8 @@ QWidget *createWidget(QWidget *parent, const ControlSpec &spec)
     case Kind::PushButton: {
         auto *button = new QPushButton(initialText(spec), parent);
         button->setAutoDefault(false);
+        // A click leaves the keyboard focus where it was; Tab still reaches the button.
+        button->setFocusPolicy(Qt::TabFocus);
         button->setDefault(spec.settings & kDefaultButton);
         button->setProperty("cancelButton", bool(spec.settings & kCancelButton));
         return button;

@@ -6,24 +6,24 @@
 
 using namespace BookTable;
 
-void Window1::JumpMenu_Change() { Jump()->setDefault(true); }
+void Window1::JumpMenu_Change() { setDefaultButton(Jump(), true); }
 
 void Window1::Chap_TextChange()
 {
     if (!Chap()->Text().isEmpty())
-        Jump()->setDefault(true);
+        setDefaultButton(Jump(), true);
 }
 
 void Window1::Verse_TextChange()
 {
     if (!Verse()->Text().isEmpty())
-        Jump()->setDefault(true);
+        setDefaultButton(Jump(), true);
 }
 
 void Window1::Jump_Action()
 {
     emptyCommentAsOwnChange(*this);
-    Jump()->setDefault(false);
+    setDefaultButton(Jump(), false);
     FindCount()->SetText(QString());
     AdHocHits()->SetText(QString());
     FindString()->SetText(QString());
@@ -39,7 +39,7 @@ void Window1::Jump_Action()
         if (text->ScrollPosition() == 0) {
             Book()->SetText(QStringLiteral("OT: Genesis"));
             Book()->repaint();
-            Jump()->setDefault(false);
+            setDefaultButton(Jump(), false);
         }
         return;
     }

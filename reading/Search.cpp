@@ -61,7 +61,7 @@ void Window1::Find_Action()
     Refresh();
     if (state.hitNumber == 0)
         showMessage(QStringLiteral("Sorry, there is no match in the entire Bible!"));
-    Find()->setDefault(false);
+    setDefaultButton(Find(), false);
 }
 
 void Window1::FindAgain_Action()
@@ -114,10 +114,10 @@ void Window1::FindString_TextChange()
     const bool hasText = !FindString()->Text().isEmpty();
     Find()->setEnabled(hasText);
     if (hasText) {
-        Jump()->setDefault(false);
+        setDefaultButton(Jump(), false);
         Chap()->SetText(QString());
         Verse()->SetText(QString());
-        Find()->setDefault(true);
+        setDefaultButton(Find(), true);
     }
 }
 

@@ -38,6 +38,9 @@ private slots:
         w->Show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         QCOMPARE(QApplication::focusWidget(), w->EditField1());
+        // A clicked button leaves the focus, and so the selection's highlight, where it was.
+        QTest::mouseClick(w->PageDown(), Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), w->EditField1());
     }
 
     void timersAreOneShotsStartedWithTheControls()

@@ -228,6 +228,20 @@ private slots:
         QVERIFY(w->Jump()->isDefault());
     }
 
+    void pickingABookAfterTypingASearchMakesJumpTheOnlyDefault()
+    {
+        QTest::keyClicks(w->FindString(), QStringLiteral("grace"));
+        QVERIFY(w->Find()->isDefault());
+        pickBook(QStringLiteral("NT: John"));
+        QVERIFY(w->Jump()->isDefault());
+        QVERIFY(!w->Find()->isDefault());
+        typeInto(w->Chap(), QStringLiteral("3"));
+        typeInto(w->Verse(), QStringLiteral("16"));
+        QTest::keyClick(w->Verse(), Qt::Key_Return);
+        QCOMPARE(w->EditField1()->ScrollPosition(), lineOf(markerOffset(QStringLiteral("NT: John"), "3:16")) - 4);
+        QCOMPARE(w->AdHocHits()->Text(), QString()); // Find did not run
+    }
+
     void fieldsTakeUpToThreeDigits()
     {
         typeInto(w->Chap(), QStringLiteral("12a34"));
