@@ -30,6 +30,7 @@ cmake --build build-fuzz -j "$jobs"
 fuzz_failed=0
 pids=()
 for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer"); name=${name#fuzz_}
   work=$(mktemp -d)
   cp -r "tests/fuzz/corpus/$name/." "$work/" 2>/dev/null || true
