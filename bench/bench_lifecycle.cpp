@@ -2,51 +2,17 @@
 // maximized window (every control rescaled, the text re-wrapped, a frame
 // painted), each beside a QPlainTextEdit doing the same work.
 #include "BenchHarness.h"
+#include "PlainTextPeer.h"
 
 #include "data/EmbeddedData.h"
 #include "mainwindow/Window1.h"
-#include "redletter/RedLetterTable.h"
 
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextBlock>
 
 namespace {
 
 volatile int sink = 0;
-
-QFont readerFont(int pixels)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
-int layOutAll(QPlainTextEdit &edit)
-{
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(edit.document()->documentLayout());
-    int lines = 0;
-    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next()) {
-        layout->ensureBlockLayout(block);
-        lines += block.layout()->lineCount();
-    }
-    return lines;
-}
-
-void colour(QPlainTextEdit &edit)
-{
-    QTextCursor cursor(edit.document());
-    for (const RedLetterRow &row : redLetterTable()) {
-        cursor.setPosition(row.start);
-        cursor.setPosition(row.start + row.length, QTextCursor::KeepAnchor);
-        QTextCharFormat format;
-        format.setForeground(row.red ? QColor(255, 0, 0) : QColor(0, 0, 0));
-        cursor.mergeCharFormat(format);
-    }
-}
 
 QPointer<Window1> maximized;
 QPlainTextEdit *peer = nullptr;
@@ -73,7 +39,7 @@ QPlainTextEdit &maximizedPeer()
         peer = new QPlainTextEdit;
         peer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         peer->setPlainText(QString::fromLatin1(embeddedBibleText()));
-        colour(*peer);
+        colourRedLetters(*peer);
         peer->resize(maximizedWindow()->EditField1()->size());
         peer->setFont(readerFont(qRound(maximizedWindow()->EditField1()->TextSize())));
         layOutAll(*peer);
@@ -90,7 +56,7 @@ LUMENOR_BENCH({"coloured startup (QPlainTextEdit peer): built, coloured, laid ou
                    edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
                    edit.resize(330, 180);
                    edit.setPlainText(QString::fromLatin1(embeddedBibleText()));
-                   colour(edit);
+                   colourRedLetters(edit);
                    sink = layOutAll(edit);
                    edit.grab();
                },

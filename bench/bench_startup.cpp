@@ -2,6 +2,7 @@
 // lines, and the re-wrap after a change of width or text size, each beside a
 // QPlainTextEdit doing the same work with its whole document laid out.
 #include "BenchHarness.h"
+#include "PlainTextPeer.h"
 
 #include "data/EmbeddedData.h"
 #include "mainwindow/Window1.h"
@@ -56,15 +57,6 @@ void reportLines(const char *what, int lines)
     }
 }
 
-QFont readerFont(int pixels)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
-}
-
 // The Qt widget one would reach for, at the reading area's size and font, its
 // text wrapped at the same 307 pixels.
 class Peer
@@ -83,17 +75,7 @@ public:
 
     QPlainTextEdit &edit() { return m_edit; }
 
-    // Lays out every paragraph, as exact display lines need, and counts the lines.
-    int layOutAll()
-    {
-        auto *layout = qobject_cast<QPlainTextDocumentLayout *>(m_edit.document()->documentLayout());
-        int lines = 0;
-        for (QTextBlock block = m_edit.document()->begin(); block.isValid(); block = block.next()) {
-            layout->ensureBlockLayout(block);
-            lines += block.layout()->lineCount();
-        }
-        return lines;
-    }
+    int layOutAll() { return ::layOutAll(m_edit); }
 
 private:
     QPlainTextEdit m_edit;

@@ -73,11 +73,3 @@ void Help::PushButton1_Action()
     showMessage(QStringLiteral("Start: ") + intToText(start) + QStringLiteral(" Length: ") + intToText(length));
 }
 
-QAction *Help::menuItem(const char *name) const
-{
-    QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget());
-    QAction *item = bar ? bar->findChild<QAction *>(QLatin1String(name)) : nullptr;
-    if (!item)
-        throw ProgramError(QStringLiteral("NilObjectException"), QStringLiteral("no menu item named %1").arg(QLatin1String(name)));
-    return item;
-}

@@ -39,7 +39,6 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
-    QAction *menuItem(const char *name) const;
 };
 
 // The open help window, or a newly built one.

@@ -35,11 +35,3 @@ void Window1::CreateControls()
     applyTabOrder(this);
 }
 
-QAction *Window1::menuItem(const char *name) const
-{
-    QMenuBar *bar = qobject_cast<QMenuBar *>(menuWidget());
-    QAction *item = bar ? bar->findChild<QAction *>(QLatin1String(name)) : nullptr;
-    if (!item)
-        throw ProgramError(QStringLiteral("NilObjectException"), QStringLiteral("no menu item named %1").arg(QLatin1String(name)));
-    return item;
-}

@@ -131,7 +131,6 @@ private:
     void CreateControls();
     void CreateControls0();
     void CreateControls1();
-    QAction *menuItem(const char *name) const;
 };
 
 // The open main window, or a newly built one.

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QAction>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -109,4 +110,13 @@ void ToolkitWindow::keyPressEvent(QKeyEvent *event)
         }
     }
     QMainWindow::keyPressEvent(event);
+}
+
+QAction *ToolkitWindow::menuItem(const char *name) const
+{
+    auto *bar = qobject_cast<QMenuBar *>(menuWidget());
+    QAction *item = bar ? bar->findChild<QAction *>(QLatin1String(name)) : nullptr;
+    if (!item)
+        throw ProgramError(QStringLiteral("NilObjectException"), QStringLiteral("no menu item named %1").arg(QLatin1String(name)));
+    return item;
 }

@@ -51,6 +51,9 @@ public:
     void addOpenHandler(std::function<void()> handler) { m_openHandlers.push_back(std::move(handler)); }
 
 protected:
+    // The item of that name in the window's menu bar; raises the nil-object error when missing.
+    QAction *menuItem(const char *name) const;
+
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_Resizing() {}

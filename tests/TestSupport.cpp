@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -65,6 +66,13 @@ Window1 *openMainWindow()
     window->Timer1()->stop();
     window->WaitTimer()->stop();
     return window;
+}
+
+Window1 *showMainWindow()
+{
+    Window1 *window = openMainWindow();
+    window->Show();
+    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
 }
 
 void destroyAllWindows()
@@ -126,3 +134,25 @@ void stopAnsweringMessageBoxes()
 }
 
 QByteArray bibleText() { return embeddedBibleText(); }
+
+static const char *const kCaughtSchemes[] = {"http", "https", "mailto"};
+
+UrlCatcher::UrlCatcher()
+{
+    for (const char *scheme : kCaughtSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+}
+
+UrlCatcher::~UrlCatcher()
+{
+    for (const char *scheme : kCaughtSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+QStringList UrlCatcher::openedTexts() const
+{
+    QStringList texts;
+    for (const QUrl &url : opened)
+        texts.append(url.toString());
+    return texts;
+}

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 
 class Window1;
@@ -26,6 +27,8 @@ QString testDataFolder();
 // so that the timed maximize and the hiding of the wait label happen only when
 // a test fires them.
 Window1 *openMainWindow();
+// The same window, shown and exposed on the screen.
+Window1 *showMainWindow();
 // Closes and destroys every window, so that the next test starts anew.
 void destroyAllWindows();
 
@@ -40,3 +43,17 @@ void stopAnsweringMessageBoxes();
 
 // The Bible text the program embeds.
 QByteArray bibleText();
+
+// While it lives, catches every http, https and mailto: address the program
+// hands to the browser or the mail program, instead of opening it.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    UrlCatcher();
+    ~UrlCatcher() override;
+    QList<QUrl> opened;
+    QStringList openedTexts() const;
+public slots:
+    void open(const QUrl &url) { opened.append(url); }
+};

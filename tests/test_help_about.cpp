@@ -11,16 +11,6 @@
 
 namespace {
 
-// Collects the addresses handed to the user's default application.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 QList<AboutBox *> openAboutBoxes()
 {
     QList<AboutBox *> boxes;
@@ -37,16 +27,6 @@ class AboutBoxTest : public QObject
     Q_OBJECT
     UrlCatcher catcher;
 private slots:
-    void initTestCase()
-    {
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
-    }
-    void cleanupTestCase()
-    {
-        for (const char *scheme : {"mailto", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
     void cleanup()
     {
         catcher.opened.clear();

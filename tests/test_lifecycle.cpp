@@ -7,16 +7,6 @@
 #include <QRegularExpression>
 #include <QUrl>
 
-// Catches the addresses the program hands to the browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url); }
-};
-
 class LifecycleTest : public QObject
 {
     Q_OBJECT
@@ -221,10 +211,8 @@ private slots:
     void theSupportButtonOpensTheOrderPage()
     {
         UrlCatcher catcher;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
         Window1 *w = openMainWindow();
         w->Kagi()->click();
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl(QString::fromLatin1(Addresses::kOrderPage))});
         QVERIFY(catcher.opened.first().query().endsWith(QStringLiteral("&lang=en")));
         QCOMPARE(catcher.opened.first().path(), QStringLiteral("/"));

@@ -20,9 +20,7 @@ private:
 private slots:
     void init()
     {
-        w = openMainWindow();
-        w->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY((w = showMainWindow()));
     }
 
     void cleanup() { destroyAllWindows(); }

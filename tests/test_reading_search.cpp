@@ -55,9 +55,7 @@ private:
 private slots:
     void init()
     {
-        w = openMainWindow();
-        w->Show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY((w = showMainWindow()));
         messages.clear();
         answerEveryMessageBox(QStringLiteral("OK"), &messages);
     }

@@ -271,32 +271,12 @@ void verifyCheckEnded(const CheckRun &run)
 
 } // namespace
 
-// The addresses the program hands to the browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl &url) { opened.append(url.toString()); }
-};
-
 class UpdateWindowTest : public QObject
 {
     Q_OBJECT
     UrlCatcher browser;
 
 private slots:
-    void initTestCase()
-    {
-        for (const char *scheme : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &browser, "open");
-    }
-    void cleanupTestCase()
-    {
-        for (const char *scheme : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
     void init() { browser.opened.clear(); }
     void cleanup() { destroyAllWindows(); }
 
@@ -495,7 +475,7 @@ private slots:
                 return false;
             labelAfterQuestion = window->StaticText1()->Text();
             barShownAfterQuestion = !window->ProgressBar1()->isHidden();
-            openedWhileOpen = browser.opened;
+            openedWhileOpen = browser.openedTexts();
             QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
             return true;
         };
@@ -509,7 +489,7 @@ private slots:
         QVERIFY(run.buttons.contains(QStringLiteral("Go to Website")));
         QVERIFY(run.buttons.contains(QStringLiteral("Cancel")));
         QCOMPARE(run.defaultButton, QStringLiteral("OK"));
-        QCOMPARE(browser.opened, opened);
+        QCOMPARE(browser.openedTexts(), opened);
         QCOMPARE(pollsAfterQuestion >= 20, staysOpen);
         if (staysOpen) {
             QCOMPARE(openedWhileOpen, opened);
