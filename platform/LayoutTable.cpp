@@ -16,94 +16,94 @@ namespace {
 constexpr const char *kFontFamily = "Liberation Sans";
 constexpr int kSystemFontPixels = 12;
 
-QFont layoutFont(const ControlSpec &spec)
+QFont layoutFont(const ControlDescription &description)
 {
     QFont font(QString::fromLatin1(kFontFamily));
-    font.setPixelSize(fontPixelSize(spec.font, spec.textSize));
-    font.setBold(spec.settings & kBold);
+    font.setPixelSize(fontPixelSize(description.font, description.textSize));
+    font.setBold(description.settings & kBold);
     return font;
 }
 
-QString initialText(const ControlSpec &spec)
+QString initialText(const ControlDescription &description)
 {
-    if (spec.content)
-        return QString::fromLatin1(spec.content());
-    return spec.text ? QString::fromUtf8(spec.text) : QString();
+    if (description.content)
+        return QString::fromLatin1(description.content());
+    return description.text ? QString::fromUtf8(description.text) : QString();
 }
 
-Qt::Alignment alignmentOf(const ControlSpec &spec)
+Qt::Alignment alignmentOf(const ControlDescription &description)
 {
-    if (spec.settings & kCentred)
+    if (description.settings & kCentred)
         return Qt::AlignHCenter | Qt::AlignVCenter;
-    if (spec.settings & kRightAligned)
+    if (description.settings & kRightAligned)
         return Qt::AlignRight | Qt::AlignVCenter;
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QWidget *createWidget(QWidget *parent, const ControlSpec &spec)
+QWidget *createWidget(QWidget *parent, const ControlDescription &description)
 {
-    switch (spec.kind) {
+    switch (description.kind) {
     case Kind::ReaderArea: {
         auto *area = new ReaderTextArea(parent);
         area->setLineSpacing(1.0);
-        area->setTextSize(fontPixelSize(spec.font, spec.textSize));
-        if (spec.content)
-            area->setText(spec.content());
+        area->setTextSize(fontPixelSize(description.font, description.textSize));
+        if (description.content)
+            area->setText(description.content());
         return area;
     }
     case Kind::TextArea: {
         auto *area = new TextArea(parent);
-        area->setReadOnly(spec.settings & kReadOnly);
-        area->SetText(initialText(spec));
+        area->setReadOnly(description.settings & kReadOnly);
+        area->SetText(initialText(description));
         return area;
     }
     case Kind::TextField: {
         auto *field = new TextField(parent);
-        field->setText(initialText(spec));
-        field->setReadOnly(spec.settings & kReadOnly);
-        field->setAlignment(alignmentOf(spec));
-        if (spec.settings & kThreeDigits)
+        field->setText(initialText(description));
+        field->setReadOnly(description.settings & kReadOnly);
+        field->setAlignment(alignmentOf(description));
+        if (description.settings & kThreeDigits)
             field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), field));
         return field;
     }
     case Kind::PushButton: {
-        auto *button = new QPushButton(initialText(spec), parent);
+        auto *button = new QPushButton(initialText(description), parent);
         button->setAutoDefault(false);
         // A click leaves the keyboard focus where it was; Tab still reaches the button.
         button->setFocusPolicy(Qt::TabFocus);
-        button->setDefault(spec.settings & kDefaultButton);
-        button->setProperty("cancelButton", bool(spec.settings & kCancelButton));
+        button->setDefault(description.settings & kDefaultButton);
+        button->setProperty("cancelButton", bool(description.settings & kCancelButton));
         return button;
     }
     case Kind::Label: {
         auto *label = new Label(parent);
-        label->SetText(initialText(spec));
-        label->setAlignment(alignmentOf(spec));
-        label->setWordWrap(spec.settings & kMultiline);
-        if (spec.colour) {
+        label->SetText(initialText(description));
+        label->setAlignment(alignmentOf(description));
+        label->setWordWrap(description.settings & kMultiline);
+        if (description.colour) {
             QPalette pal = label->palette();
-            pal.setColor(QPalette::WindowText, QColor::fromRgb(spec.colour));
+            pal.setColor(QPalette::WindowText, QColor::fromRgb(description.colour));
             label->setPalette(pal);
         }
-        if (spec.settings & kTransparent)
+        if (description.settings & kTransparent)
             label->setAttribute(Qt::WA_TranslucentBackground);
         return label;
     }
     case Kind::PopupMenu: {
         auto *menu = new PopupMenu(parent);
-        menu->addItems(initialText(spec).split(QLatin1Char('\r')));
+        menu->addItems(initialText(description).split(QLatin1Char('\r')));
         menu->setCurrentIndex(0);
         return menu;
     }
     case Kind::Listbox: {
         auto *list = new Listbox(parent);
-        list->setColumnCount(spec.columns);
-        list->setInitialValue(initialText(spec));
+        list->setColumnCount(description.columns);
+        list->setInitialValue(initialText(description));
         return list;
     }
     case Kind::Rectangle: {
         auto *rectangle = new Rectangle(parent);
-        rectangle->setFillColor(QColor::fromRgb(spec.colour));
+        rectangle->setFillColor(QColor::fromRgb(description.colour));
         return rectangle;
     }
     case Kind::ProgressBar:
@@ -124,36 +124,36 @@ int fontPixelSize(const char *font, double textSize)
     return textSize > 0 ? int(std::lround(textSize)) : kSystemFontPixels;
 }
 
-QObject *createControl(ToolkitWindow *window, const ControlSpec &spec)
+QObject *createControl(ToolkitWindow *window, const ControlDescription &description)
 {
-    if (spec.kind == Kind::Timer) {
+    if (description.kind == Kind::Timer) {
         auto *timer = new QTimer(window);
-        timer->setObjectName(QLatin1String(spec.name));
+        timer->setObjectName(QLatin1String(description.name));
         timer->setSingleShot(true);
-        if (spec.period > 0)
-            timer->start(spec.period);
+        if (description.period > 0)
+            timer->start(description.period);
         return timer;
     }
     QWidget *parent = window->content();
-    if (spec.parent)
-        parent = window->control<QWidget>(spec.parent);
-    QWidget *widget = createWidget(parent, spec);
-    widget->setObjectName(QLatin1String(spec.name));
+    if (description.parent)
+        parent = window->control<QWidget>(description.parent);
+    QWidget *widget = createWidget(parent, description);
+    widget->setObjectName(QLatin1String(description.name));
     widget->setProperty("layoutControl", true);
-    widget->setProperty("tabIndex", spec.tabIndex);
-    if (spec.kind != Kind::ReaderArea)
-        widget->setFont(layoutFont(spec));
+    widget->setProperty("tabIndex", description.tabIndex);
+    if (description.kind != Kind::ReaderArea)
+        widget->setFont(layoutFont(description));
     else
         static_cast<ReaderTextArea *>(widget)->setFontFamily(QString::fromLatin1(kFontFamily));
     // Places are window coordinates; a control inside another is placed relative to it.
-    QPoint place(spec.left, spec.top);
+    QPoint place(description.left, description.top);
     if (parent != window->content())
         place -= parent->mapTo(window->content(), QPoint(0, 0));
-    widget->setGeometry(QRect(place, QSize(spec.width, spec.height)));
-    widget->setEnabled(!(spec.settings & kDisabled));
-    if (spec.tabIndex < 0 || (spec.settings & kNoFocus))
+    widget->setGeometry(QRect(place, QSize(description.width, description.height)));
+    widget->setEnabled(!(description.settings & kDisabled));
+    if (description.tabIndex < 0 || (description.settings & kNoFocus))
         widget->setFocusPolicy(Qt::NoFocus);
-    widget->setVisible(!(spec.settings & kHidden));
+    widget->setVisible(!(description.settings & kHidden));
     return widget;
 }
 

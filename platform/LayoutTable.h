@@ -30,7 +30,7 @@ enum Setting : unsigned {
 inline constexpr const char *kSystemFont = "System";
 inline constexpr const char *kArial = "Arial";
 
-struct ControlSpec
+struct ControlDescription
 {
     const char *name;
     Kind kind;
@@ -50,13 +50,13 @@ struct ControlSpec
 template <typename W>
 struct ControlRow
 {
-    ControlSpec spec;
+    ControlDescription description;
     Event event = Event::None;
     void (W::*handler)() = nullptr;
 };
 
-// Creates one control from its spec on the window; returns it.
-QObject *createControl(ToolkitWindow *window, const ControlSpec &spec);
+// Creates one control from its description on the window; returns it.
+QObject *createControl(ToolkitWindow *window, const ControlDescription &description);
 // Connects the control's event to a callable, each call guarded.
 void hookEvent(ToolkitWindow *window, QObject *control, Event event, std::function<void()> handler);
 // Sets the focus order of the window's controls by their tab indexes; run once all are built.
@@ -68,7 +68,7 @@ template <typename W, size_t N>
 void buildControls(W *window, const ControlRow<W> (&rows)[N])
 {
     for (const ControlRow<W> &row : rows) {
-        QObject *control = createControl(window, row.spec);
+        QObject *control = createControl(window, row.description);
         if (row.handler)
             hookEvent(window, control, row.event, [window, h = row.handler] { (window->*h)(); });
     }
