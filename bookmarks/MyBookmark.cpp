@@ -30,8 +30,7 @@ void MyBookmark::Layout()
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Bookmark Name"));
-    setContentSize(208, 89);
-    setFixedSize(size()); // the window does not resize
+    setFixedContentSize(208, 89);
 }
 
 void MyBookmark::CreateControls()

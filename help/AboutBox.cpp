@@ -34,7 +34,8 @@ AboutBox::AboutBox() : ToolkitWindow(fullName())
 void AboutBox::Layout()
 {
     setWindowTitle(QStringLiteral("About..."));
-    makeFixedWindow(this, 264, 258);
+    setWindowFlags(kFixedWindowFlags);
+    setFixedContentSize(264, 258);
 }
 
 void AboutBox::CreateControls()

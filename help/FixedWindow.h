@@ -1,6 +1,6 @@
 #pragma once
-class ToolkitWindow;
+#include <Qt>
 
-// Gives the window a content area of this size that the user cannot change,
-// and a title bar with a close button only.
-void makeFixedWindow(ToolkitWindow *window, int width, int height);
+// The help and About windows: a title bar with a close button only.
+inline constexpr Qt::WindowFlags kFixedWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                     | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

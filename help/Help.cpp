@@ -4,9 +4,8 @@
 #include "help/MenuBar2.h"
 #include "platform/Dialogs.h"
 #include "platform/LayoutTable.h"
-#include "platform/Strings.h"
+#include "redletter/SelectionReport.h"
 
-#include <QMenuBar>
 
 namespace {
 
@@ -31,18 +30,12 @@ Help::Help() : ToolkitWindow(fullName())
     show();
 }
 
-Help::~Help()
-{
-    // The menu bar is shared and outlives the window.
-    if (auto *bar = qobject_cast<MenuBar2 *>(menuWidget()))
-        bar->setParent(nullptr);
-}
-
 void Help::Layout()
 {
-    setMenuBar(MenuBar2Instance());
+    setSharedMenuBar(MenuBar2Instance());
     setWindowTitle(QStringLiteral("Lumenor Help"));
-    makeFixedWindow(this, 350, 348);
+    setWindowFlags(kFixedWindowFlags);
+    setFixedContentSize(350, 348);
 }
 
 void Help::CreateControls()
@@ -70,6 +63,6 @@ void Help::PushButton1_Action()
 {
     const int start = EditField1()->SelStart();
     const int length = EditField1()->SelLength();
-    showMessage(QStringLiteral("Start: ") + intToText(start) + QStringLiteral(" Length: ") + intToText(length));
+    reportSelection(start, length);
 }
 

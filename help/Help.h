@@ -13,7 +13,6 @@ class Help : public ToolkitWindow
     Q_OBJECT
 public:
     Help();
-    ~Help() override;
     static QString fullName() { return QStringLiteral("Help.Help"); }
 
     TextArea *EditField1() const { return control<TextArea>("EditField1"); }

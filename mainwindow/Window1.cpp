@@ -2,8 +2,6 @@
 #include "platform/LayoutTable.h"
 #include "shell/MenuBar1.h"
 
-#include <QMenuBar>
-
 Window1 *Window1Instance() { return implicitInstance<Window1>(); }
 
 Window1::Window1() : ToolkitWindow(fullName())
@@ -12,16 +10,9 @@ Window1::Window1() : ToolkitWindow(fullName())
     CreateControls();
 }
 
-Window1::~Window1()
-{
-    // The menu bar is shared and outlives the window.
-    if (QWidget *bar = menuWidget(); bar && bar == MenuBar1Instance())
-        bar->setParent(nullptr);
-}
-
 void Window1::Layout()
 {
-    setMenuBar(MenuBar1Instance());
+    setSharedMenuBar(MenuBar1Instance());
     setWindowTitle(QStringLiteral("Lumenor"));
     setContentSize(717, 441);
     setMinimumContentSize(717, 441);

@@ -16,7 +16,6 @@ class Window1 : public ToolkitWindow
     Q_OBJECT
 public:
     Window1();
-    ~Window1() override;
     static QString fullName() { return QStringLiteral("Window1.Window1"); }
 
     MainWindowState state;

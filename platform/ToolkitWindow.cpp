@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QAction>
 #include <QMenuBar>
 #include <QPointer>
@@ -35,6 +36,8 @@ ToolkitWindow::ToolkitWindow(const QString &fullClassName, QWidget *parent)
 
 ToolkitWindow::~ToolkitWindow()
 {
+    if (m_sharedMenuBar && menuWidget() == m_sharedMenuBar)
+        m_sharedMenuBar->setParent(nullptr);
     openWindows().removeAll(QPointer<ToolkitWindow>(this));
     openWindows().removeAll(QPointer<ToolkitWindow>());
 }
@@ -47,6 +50,20 @@ void ToolkitWindow::setContentSize(int width, int height)
 }
 
 void ToolkitWindow::setMinimumContentSize(int width, int height) { m_content->setMinimumSize(width, height); }
+
+void ToolkitWindow::setFixedContentSize(int width, int height)
+{
+    m_content->setFixedSize(width, height);
+    // The window is then exactly its menu bar and the content area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setContentSize(width, height);
+}
+
+void ToolkitWindow::setSharedMenuBar(QMenuBar *bar)
+{
+    m_sharedMenuBar = bar;
+    setMenuBar(bar);
+}
 
 void ToolkitWindow::Show()
 {

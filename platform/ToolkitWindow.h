@@ -2,6 +2,8 @@
 #include "platform/ErrorReport.h"
 
 #include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     int Height() const { return m_content->height(); }
     void setContentSize(int width, int height);
     void setMinimumContentSize(int width, int height);
+    // A content area of this size that the user cannot change.
+    void setFixedContentSize(int width, int height);
+    // Shows a menu bar that other windows share: it is only lent to this window and outlives it.
+    void setSharedMenuBar(QMenuBar *bar);
 
     // Runs after building: the controls' Open handlers in creation order, then the window's own.
     void open();
@@ -66,6 +72,7 @@ protected:
 private:
     QString m_fullClassName;
     QWidget *m_content = nullptr;
+    QPointer<QMenuBar> m_sharedMenuBar;
     std::vector<std::function<void()>> m_openHandlers;
     bool m_opened = false;
     QSize m_openedSize; // the content size the resize events last reported

@@ -1,7 +1,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Dialogs.h"
-#include "platform/Strings.h"
 #include "redletter/RedLetterTable.h"
+#include "redletter/SelectionReport.h"
 
 // Colours the words of Jesus through the selection, row by row in table order:
 // the black rows come after the red rows they cut.
@@ -23,5 +23,5 @@ void Window1::PushButton1_Action()
 {
     const int start = EditField1()->SelStart();
     const int length = EditField1()->SelLength();
-    showMessage(QStringLiteral("Start: ") + intToText(start) + QStringLiteral(" Length: ") + intToText(length));
+    reportSelection(start, length);
 }

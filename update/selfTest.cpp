@@ -29,8 +29,7 @@ void selfTest::Layout()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Self Test"));
-    setContentSize(231, 102);
-    setFixedSize(size());
+    setFixedContentSize(231, 102);
 }
 
 void selfTest::CreateControls()

@@ -49,8 +49,7 @@ void updateWindow::Layout()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint);
     setWindowTitle(QStringLiteral("Update"));
-    setContentSize(300, 120);
-    setFixedSize(size());
+    setFixedContentSize(300, 120);
 }
 
 void updateWindow::CreateControls()
