@@ -57,6 +57,9 @@ void Help::EditField1_Open()
     }
     area->setSelStart(0);
     area->setSelLength(0);
+    // The colouring is part of the text, not an edit: Undo must not take it
+    // away, and the read-only text never records anything else.
+    area->document()->setUndoRedoEnabled(false);
 }
 
 void Help::PushButton1_Action()

@@ -40,6 +40,30 @@ void makeActive(QWidget *window)
     QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
+// Characters whose colour or boldness differs from the nine ranges on a black,
+// plain ground.
+int wronglyStyledCharacters(TextArea *area)
+{
+    QVector<QRgb> expected(helpText().size(), qRgb(0, 0, 0));
+    QVector<bool> bold(helpText().size(), false);
+    for (const HelpColourRange &range : helpColourRanges())
+        for (int i = range.start; i < range.start + range.length; ++i) {
+            expected[i] = range.colour;
+            bold[i] = true;
+        }
+    int wrong = 0;
+    for (int i = 0; i < helpText().size(); ++i) {
+        if (helpText().at(i) == QLatin1Char('\r'))
+            continue; // a paragraph break carries no character format of its own
+        const QTextCharFormat format = formatAt(area, i);
+        const QRgb shown = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().rgb() : qRgb(0, 0, 0);
+        const bool shownBold = format.fontWeight() == QFont::Bold;
+        if (shown != expected[i] || shownBold != bold[i])
+            ++wrong;
+    }
+    return wrong;
+}
+
 } // namespace
 
 class HelpWindowTest : public QObject
@@ -122,24 +146,7 @@ private slots:
             QVERIFY(area->isReadOnly());
             QCOMPARE(area->SelStart(), 0);
             QCOMPARE(area->SelLength(), 0);
-            QVector<QRgb> expected(helpText().size(), qRgb(0, 0, 0));
-            QVector<bool> bold(helpText().size(), false);
-            for (const HelpColourRange &range : helpColourRanges())
-                for (int i = range.start; i < range.start + range.length; ++i) {
-                    expected[i] = range.colour;
-                    bold[i] = true;
-                }
-            int wrong = 0;
-            for (int i = 0; i < helpText().size(); ++i) {
-                if (helpText().at(i) == QLatin1Char('\r'))
-                    continue; // a paragraph break carries no character format of its own
-                const QTextCharFormat format = formatAt(area, i);
-                const QRgb shown = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().rgb() : qRgb(0, 0, 0);
-                const bool shownBold = format.fontWeight() == QFont::Bold;
-                if (shown != expected[i] || shownBold != bold[i])
-                    ++wrong;
-            }
-            QCOMPARE(wrong, 0);
+            QCOMPARE(wronglyStyledCharacters(area), 0);
             QCOMPARE(area->palette().color(QPalette::Text), QColor(Qt::black));
             help->Close();
             processDeferredDeletes();
@@ -277,6 +284,43 @@ private slots:
             item->trigger();
             QVERIFY2(areaText(area) == helpText(), qPrintable(item->objectName()));
         }
+    }
+
+    // The help text never changes while the window is open, so there is
+    // nothing to undo or redo: its colours and bold stay, however often asked.
+    void undoAndRedoKeepTheColours_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Edit > Undo") << "menu";
+        QTest::newRow("Ctrl+Z") << "Ctrl+Z";
+        QTest::newRow("Ctrl+Z, then Ctrl+Shift+Z") << "Ctrl+Z,Ctrl+Shift+Z";
+        QTest::newRow("Ctrl+Z, then Ctrl+Y") << "Ctrl+Z,Ctrl+Y";
+    }
+    void undoAndRedoKeepTheColours()
+    {
+        QFETCH(QString, way);
+        Help *help = HelpInstance();
+        makeActive(help);
+        TextArea *area = help->EditField1();
+        area->setFocus();
+        QCOMPARE(QApplication::focusWidget(), area);
+        QVERIFY(!area->document()->isUndoAvailable());
+        QVERIFY(!area->document()->isRedoAvailable());
+
+        for (const QString &step : way.split(QLatin1Char(','))) {
+            for (int i = 0; i < 25; ++i) { // more steps than there are coloured ranges
+                if (step == QStringLiteral("menu"))
+                    help->EditUndo()->trigger();
+                else
+                    QTest::keySequence(area, QKeySequence(step));
+            }
+        }
+        QCOMPARE(areaText(area), helpText());
+        QCOMPARE(wronglyStyledCharacters(area), 0);
+        QCOMPARE(area->SelStart(), 0);
+        QCOMPARE(area->SelLength(), 0);
+        QVERIFY(!area->document()->isUndoAvailable());
+        QVERIFY(!area->document()->isRedoAvailable());
     }
 };
 
