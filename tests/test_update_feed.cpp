@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
 
 // The version feed's reader and the version comparison, on texts alone.
@@ -120,6 +121,41 @@ private slots:
         QVERIFY(!isInstalledVersion(QStringLiteral("1.2.3"), 1, 9, 3));
         QVERIFY(!isInstalledVersion(QStringLiteral("1.2.3"), 1, 2, 9));
         QVERIFY(!isInstalledVersion(QStringLiteral("0.0.0"), 0, 0, 1));
+    }
+
+    // Feed texts shown in the upgrade question, here at most 3 lines, 12
+    // characters and words of 5: cut with an ellipsis, never inside a character.
+    void shortenedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString dots = QStringLiteral("\u2026");
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("within the limits") << "3.1.0" << "3.1.0";
+        QTest::newRow("exactly 12 characters") << "abc de fgh i" << "abc de fgh i";
+        QTest::newRow("13 characters") << "abc de fgh ij" << (QStringLiteral("abc de fgh i") + dots);
+        QTest::newRow("900 KB of words") << QStringLiteral("ab ").repeated(300 * 1024) << (QStringLiteral("ab ab ab ab ") + dots);
+        QTest::newRow("a long word keeps its start") << "abcdefgh ij" << (QStringLiteral("abcde") + dots + QStringLiteral(" ij"));
+        QTest::newRow("a 900 KB word") << QString(900 * 1024, QLatin1Char('x')) << (QStringLiteral("xxxxx") + dots);
+        QTest::newRow("a no-break space holds a word") << "ab\u00A0cdef" << (QStringLiteral("ab\u00A0cd") + dots);
+        QTest::newRow("a tab ends a word") << "abcde\tabcde" << "abcde\tabcde";
+        QTest::newRow("exactly 3 lines") << "a\nb\nc" << "a\nb\nc";
+        QTest::newRow("a trailing line end is a fourth line") << "a\nb\nc\n" << (QStringLiteral("a\nb\nc") + dots);
+        QTest::newRow("thousands of line ends") << QString(3000, QLatin1Char('\n')) << (QStringLiteral("\n\n") + dots);
+        QTest::newRow("CR LF is one line end") << "a\r\nb\r\nc" << "a\r\nb\r\nc";
+        QTest::newRow("CR alone ends a line") << "a\rb\rc\rd" << (QStringLiteral("a\rb\rc") + dots);
+        QTest::newRow("Unicode line separators") << "a\u2028b\u2029c\u0085d" << (QStringLiteral("a\u2028b\u2029c") + dots);
+        QTest::newRow("one mark for a word cut at the last character") << "ab cd efghijk l" << (QStringLiteral("ab cd efghi") + dots);
+        QTest::newRow("one mark for a word cut on the last line") << "a\nb\nabcdefgh\nz" << (QStringLiteral("a\nb\nabcde") + dots);
+        QTest::newRow("a character beyond the basic plane is one") << QStringLiteral("abcd\U0001F54A") << QStringLiteral("abcd\U0001F54A");
+        QTest::newRow("never half a character")
+            << QStringLiteral("abcd\U0001F54A\U0001F54A") << (QStringLiteral("abcd\U0001F54A") + dots);
+    }
+    void shortenedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(::shortenedText(text, TextLimits{3, 12, 5}), shown);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <array>
 #include <sys/socket.h>
 
 namespace {
@@ -54,6 +55,50 @@ QByteArray feed(const QByteArray &version, const QByteArray &description = "New 
 {
     return "<CurrentVersion>" + version + "</CurrentVersion><Description>" + description + "</Description><Free>" + free
            + "</Free>";
+}
+
+quint32 crc32Of(const QByteArray &data)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data)
+        crc = table[(crc ^ quint8(byte)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+void appendLittleEndian(QByteArray &out, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// The data as a gzip stream: qCompress's deflate stream without its length
+// prefix, zlib header and checksum, inside a gzip header and trailer.
+QByteArray gzipped(const QByteArray &data)
+{
+    const QByteArray zlib = qCompress(data, 9).mid(4);
+    QByteArray out("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10);
+    out += zlib.mid(2).chopped(4);
+    appendLittleEndian(out, crc32Of(data));
+    appendLittleEndian(out, quint32(data.size()));
+    return out;
+}
+
+// A reply that is small on the wire and inflates to `size` bytes of a feed.
+QByteArray gzipBomb(qsizetype size)
+{
+    QByteArray inflated = feed("3.1.0");
+    inflated.append(QByteArray(size - inflated.size(), ' '));
+    return gzipped(inflated);
 }
 
 // An HTTP server on 127.0.0.1 that answers every request in one way.
@@ -192,6 +237,8 @@ struct CheckRun
     bool explanationOpensLinks = true;
     QString labelAtQuestion;
     bool barShownAtQuestion = true;
+    QRect questionFrame, screenArea;
+    bool questionButtonsShown = false;
 
     bool timedOut = false;
 };
@@ -212,6 +259,12 @@ void recordQuestion(CheckRun &run, QMessageBox *box, updateWindow *window)
     for (QAbstractButton *button : box->buttons())
         run.buttons.append(button->text());
     run.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+    run.questionFrame = box->frameGeometry();
+    run.screenArea = box->screen()->availableGeometry();
+    run.questionButtonsShown = !box->buttons().isEmpty();
+    for (QAbstractButton *button : box->buttons())
+        run.questionButtonsShown = run.questionButtonsShown && button->isVisible()
+                                   && box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size()));
     run.labelAtQuestion = window ? window->StaticText1()->Text() : QString();
     run.barShownAtQuestion = window && !window->ProgressBar1()->isHidden();
 }
@@ -343,6 +396,10 @@ private slots:
         QVERIFY2(lines.first().startsWith("GET /Updates/lumenor.xml HTTP/1."), lines.first().constData());
         QVERIFY(server.requests.first().contains("\r\nAccept: */*\r\n"));
         QVERIFY(server.requests.first().contains("\r\nAccept-Language: en\r\n"));
+        // The body is asked for as it is: nothing compressed, so the size limit holds for what is read.
+        const QByteArray head = server.requests.first().toLower();
+        QCOMPARE(head.count("\r\naccept-encoding:"), 1);
+        QVERIFY(head.contains("\r\naccept-encoding: identity\r\n"));
     }
 
     void updateWindowWhileWaiting()
@@ -416,6 +473,8 @@ private slots:
             << freeQuestion("9.9.9") << "moved";
         QTest::newRow("UTF-8 text") << httpReply(feed("3.1.0", "Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D"))
                                     << none << freeQuestion("3.1.0") << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D");
+        QTest::newRow("Content-Encoding identity") << httpReply(feed("3.1.0"), "200 OK", "Content-Encoding: identity\r\n")
+                                                   << none << freeQuestion("3.1.0") << "New psalms";
         QByteArray full = feed("3.0.0");
         full.append(QByteArray(HttpClient::kContentLimit - full.size(), ' '));
         QTest::newRow("a feed of exactly 1 MB") << httpReply(full) << current << QString() << QString();
@@ -515,6 +574,65 @@ private slots:
         QVERIFY(!run.explanationOpensLinks);
     }
 
+    // Whatever the feed holds, the question fits the screen with its buttons,
+    // showing the start of a long text and an ellipsis.
+    void longFeedTextsFitTheScreen_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<QByteArray>("description");
+        QTest::addColumn<bool>("shownWhole");
+        QByteArray words;
+        while (words.size() < 900 * 1024)
+            words += "And the LORD spake unto Moses, saying, ";
+        QTest::newRow("a 900 KB description") << QByteArray("3.1.0") << words << false;
+        QTest::newRow("a 900 KB word") << QByteArray("3.1.0") << QByteArray(900 * 1024, 'W') << false;
+        QTest::newRow("a description of 3,000 lines") << QByteArray("3.1.0") << QByteArray("Psalm\n").repeated(3000) << false;
+        QTest::newRow("a version with 3,000 line breaks") << QByteArray("3.1.0") + QByteArray(3000, '\n') << QByteArray("Faster")
+                                                         << false;
+        QTest::newRow("a version with 3,000 CR LF") << QByteArray("3.1.0") + QByteArray("\r\n").repeated(3000)
+                                                   << QByteArray("Faster") << false;
+        QTest::newRow("a 900 KB version") << QByteArray(900 * 1024, '9') << QByteArray("Faster") << false;
+        QTest::newRow("both long") << QByteArray("4 ").repeated(200 * 1024) << QByteArray("W\n").repeated(200 * 1024) << false;
+        // As much as is shown uncut, in the widest letter: the longest words,
+        // and as many lines as are kept, each wrapping in a narrow box.
+        QTest::newRow("the longest words shown whole") << QByteArray(56, 'W') + ' ' + QByteArray(7, 'W')
+                                                       << (QByteArray(56, 'W') + '\n').repeated(8) + 'W' << true;
+        const QByteArray line = QByteArray("WWWW ").repeated(9) + "WWWW";
+        QTest::newRow("the most lines shown whole") << QByteArray("WWW ").repeated(16) << (line + '\n').repeated(9) + line << true;
+    }
+    void longFeedTextsFitTheScreen()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(QByteArray, description);
+        QFETCH(bool, shownWhole);
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed(version, description)));
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QVERIFY(run.messages.isEmpty());
+        QCOMPARE(run.questions, 1);
+        QVERIFY2(run.screenArea.contains(run.questionFrame),
+                 qPrintable(QStringLiteral("%1x%2 box").arg(run.questionFrame.width()).arg(run.questionFrame.height())));
+        QVERIFY(run.questionButtonsShown);
+
+        const QString prefix = QStringLiteral("Version ");
+        const QString tail = freeQuestion(QString()).mid(prefix.size());
+        QVERIFY(run.question.startsWith(prefix) && run.question.endsWith(tail));
+        const QString shownVersion = run.question.mid(prefix.size()).chopped(tail.size());
+        for (const auto &[shown, full] : {std::pair{shownVersion, QString::fromLatin1(version)},
+                                          std::pair{run.explanation, QString::fromLatin1(description)}}) {
+            if (shownWhole || full.size() <= 10) {
+                QCOMPARE(shown, full);
+                continue;
+            }
+            // Cut with a mark, and the shown start is the text's own.
+            const qsizetype mark = shown.indexOf(QChar(0x2026));
+            QVERIFY2(mark > 0 && full.startsWith(shown.left(mark)), qPrintable(shown.left(80)));
+            QVERIFY(shown.size() <= 501);
+        }
+    }
+
     void failedRequests_data()
     {
         QTest::addColumn<int>("behaviour");
@@ -527,6 +645,31 @@ private slots:
                                            << QString::number(HttpClient::kOversizedReplyCode);
         QTest::newRow("a reply without end") << int(FeedServer::Behaviour::Endless) << QByteArray()
                                              << QString::number(HttpClient::kOversizedReplyCode);
+
+        // Bodies encoded although the request asked for none are never inflated.
+        const int reply = int(FeedServer::Behaviour::Reply);
+        const QString undecodable = QString::number(HttpClient::kUndecodableReplyCode);
+        const QByteArray gzip = "Content-Encoding: gzip\r\n";
+        QTest::newRow("a corrupt gzip body")
+            << reply << httpReply(QByteArray("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\xff", 10) + "not deflate data", "200 OK", gzip)
+            << undecodable;
+        QTest::newRow("a sound gzip feed") << reply << httpReply(gzipped(feed("3.1.0")), "200 OK", gzip) << undecodable;
+        QTest::newRow("a gzip bomb of 50 MB") << reply << httpReply(gzipBomb(50 * 1024 * 1024), "200 OK", gzip) << undecodable;
+        QTest::newRow("a gzip bomb of 200 MB") << reply << httpReply(gzipBomb(200 * 1024 * 1024), "200 OK", gzip) << undecodable;
+        QTest::newRow("a gzip error page") << reply << httpReply(gzipped("<html>Not Found</html>"), "404 Not Found", gzip)
+                                           << undecodable;
+        QTest::newRow("deflate") << reply << httpReply(qCompress(feed("3.1.0")).mid(4), "200 OK", "Content-Encoding: deflate\r\n")
+                                 << undecodable;
+        QTest::newRow("brotli") << reply << httpReply("\x0b\x02\x80<Free>Yes</Free>\x03", "200 OK", "Content-Encoding: br\r\n")
+                                << undecodable;
+        QTest::newRow("identity, then gzip") << reply << httpReply(gzipped(feed("3.1.0")), "200 OK", "Content-Encoding: Identity, GZIP\r\n")
+                                             << undecodable;
+        const QByteArray compressed = gzipped(feed("3.1.0"));
+        QTest::newRow("a gzip transfer coding")
+            << reply
+            << "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nConnection: close\r\n\r\n"
+                   + QByteArray::number(compressed.size(), 16) + "\r\n" + compressed + "\r\n0\r\n\r\n"
+            << undecodable;
     }
     void failedRequests()
     {

@@ -3,6 +3,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -31,6 +33,25 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
     }
 }
 
+// True when every coding the header names, comma-separated, is one of `readable`.
+bool onlyCodings(const QByteArray &header, std::initializer_list<QByteArrayView> readable)
+{
+    for (const QByteArray &coding : header.split(',')) {
+        const QByteArray name = coding.trimmed().toLower();
+        if (!name.isEmpty() && std::find(readable.begin(), readable.end(), name) == readable.end())
+            return false;
+    }
+    return true;
+}
+
+// Qt hands an encoded body over as it came when the request named its own
+// Accept-Encoding, and it undoes only the chunked transfer coding.
+bool isReadableAsSent(const QNetworkReply &reply)
+{
+    return onlyCodings(reply.rawHeader("Content-Encoding"), {"identity"})
+           && onlyCodings(reply.rawHeader("Transfer-Encoding"), {"identity", "chunked"});
+}
+
 // Small enough that a server which sends without end cannot fill memory
 // before the size limit is noticed.
 constexpr qint64 kReadBufferSize = 64 * 1024;
@@ -50,6 +71,9 @@ void HttpClient::Get(const QUrl &url)
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "*/*");
     request.setRawHeader("Accept-Language", "en");
+    // Without it Qt asks for compressed replies and inflates them before the
+    // size limit sees a byte: a small reply could grow to any size.
+    request.setRawHeader("Accept-Encoding", "identity");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_content.clear();
     m_reply = m_manager->get(request);
@@ -79,12 +103,20 @@ void HttpClient::readArrived()
 {
     if (!m_reply)
         return;
-    m_content += m_reply->read(kContentLimit + 1 - m_content.size());
-    if (m_content.size() <= kContentLimit)
+    if (!isReadableAsSent(*m_reply)) {
+        fail(kUndecodableReplyCode);
         return;
+    }
+    m_content += m_reply->read(kContentLimit + 1 - m_content.size());
+    if (m_content.size() > kContentLimit)
+        fail(kOversizedReplyCode);
+}
+
+void HttpClient::fail(int code)
+{
     Abort();
     m_content.clear();
-    emit Error(kOversizedReplyCode);
+    emit Error(code);
 }
 
 void HttpClient::replyFinished()
@@ -93,7 +125,7 @@ void HttpClient::replyFinished()
         return;
     readArrived();
     if (!m_reply)
-        return; // the last bytes passed the limit
+        return; // the reply failed on its last bytes or its headers
     const QNetworkReply::NetworkError error = m_reply->error();
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString url = m_reply->url().toString();

@@ -22,6 +22,10 @@ public:
     // and reported as an Error with kOversizedReplyCode.
     static constexpr qint64 kContentLimit = 1024 * 1024;
     static constexpr int kOversizedReplyCode = QNetworkReply::ProtocolFailure;
+    // A body that the server compressed or otherwise encoded although the
+    // request asked for it as it is: it cannot be read, and is reported as an
+    // Error with this code.
+    static constexpr int kUndecodableReplyCode = QNetworkReply::ProtocolFailure;
 
     explicit HttpClient(QObject *parent = nullptr);
     ~HttpClient() override;
@@ -37,6 +41,7 @@ signals:
 private:
     void readArrived();
     void replyFinished();
+    void fail(int code);
     QNetworkReply *takeReply();
 
     QNetworkAccessManager *m_manager = nullptr;

@@ -5,6 +5,7 @@
 #include "shell/Addresses.h"
 #include "shell/App.h"
 #include "update/MessageDialog.h"
+#include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
 #include "update/selfTest.h"
 
@@ -23,6 +24,13 @@ const ControlRow<W> kControlsAfterClient[] = {
     {{"PushButton1", Kind::PushButton, 208, 80, 72, 20, "Cancel", kSystemFont, 0, kDefaultButton | kCancelButton, 3},
      Event::Action, &W::PushButton1_Action},
 };
+
+// Room for any real version and release note. A longer text from the feed is
+// cut, so that the question and its buttons stay on the screen and laying it
+// out takes no time; a word is kept short enough for a line of the smallest
+// screen.
+constexpr TextLimits kShownVersion{2, 64, 56};
+constexpr TextLimits kShownDescription{10, 500, 56};
 
 QUrl &feedUrl()
 {
@@ -118,7 +126,8 @@ void updateWindow::askUpgrade(const QString &version, const QString &description
 {
     MessageDialog dialog;
     dialog.Title = QStringLiteral("New version available!");
-    QString message = QStringLiteral("Version ") + version + QStringLiteral(" is now available. ")
+    QString message = QStringLiteral("Version ") + shortenedText(version, kShownVersion)
+                      + QStringLiteral(" is now available. ")
                       + QStringLiteral("(You are using version ") + AppInstance()->ShortVersion() + QStringLiteral(".) ");
     if (free)
         message += QStringLiteral("This is a free upgrade. ") + QStringLiteral("Would you like to automatically download ")
@@ -127,7 +136,7 @@ void updateWindow::askUpgrade(const QString &version, const QString &description
         message += QStringLiteral("This is a paid upgrade. ") + QStringLiteral("Would you like to automatically download ")
                    + QStringLiteral("the trial version (using your web browser)?");
     dialog.Message = message;
-    dialog.Explanation = description;
+    dialog.Explanation = shortenedText(description, kShownDescription);
     dialog.CancelButton.Visible = true;
     dialog.AlternateActionButton.Caption = QStringLiteral("Go to Website");
     dialog.AlternateActionButton.Visible = true;
