@@ -14,7 +14,7 @@ namespace {
 class LineReader
 {
 public:
-    LineReader(QByteArrayView bytes, bool wholeFile) : m_bytes(bytes), m_wholeFile(wholeFile) {}
+    explicit LineReader(QByteArrayView bytes) : m_bytes(bytes) {}
 
     std::optional<QByteArrayView> next()
     {
@@ -24,8 +24,6 @@ public:
         while (end < m_bytes.size() && m_bytes[end] != '\n' && m_bytes[end] != '\r')
             ++end;
         if (end == m_bytes.size()) {
-            if (!m_wholeFile)
-                return std::nullopt; // the rest of this line was not read
             const QByteArrayView line = m_bytes.sliced(m_at);
             m_at = end;
             return line;
@@ -39,7 +37,6 @@ public:
 
 private:
     QByteArrayView m_bytes;
-    bool m_wholeFile;
     qsizetype m_at = 0;
 };
 
@@ -83,17 +80,15 @@ QString decodeText(QByteArrayView bytes)
     return text;
 }
 
-QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes, bool wholeFile)
+QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes)
 {
     QList<BookmarkEntry> entries;
-    LineReader lines(bytes, wholeFile);
+    LineReader lines(bytes);
     while (true) {
         const std::optional<QByteArrayView> name = lines.next();
         if (!name || name->isEmpty())
             break;
         const std::optional<QByteArrayView> position = lines.next();
-        if (!position && !wholeFile)
-            break;
         entries.append({decodeText(*name), position ? decodeText(*position) : QString()});
     }
     return entries;
@@ -118,10 +113,11 @@ QList<BookmarkEntry> readBookmarkFile(const QString &path)
         return {};
     if (!file.open(QIODevice::ReadOnly))
         throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
-    const QByteArray bytes = file.read(kListFileReadLimit);
-    if (file.error() != QFileDevice::NoError)
+    const QByteArray bytes = file.readAll();
+    // A list read only in part must never be taken for the whole list.
+    if (file.error() != QFileDevice::NoError || !file.atEnd())
         throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
-    return parseBookmarkList(bytes, file.atEnd());
+    return parseBookmarkList(bytes);
 }
 
 void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries)

@@ -19,15 +19,9 @@ struct BookmarkEntry
     bool operator==(const BookmarkEntry &) const = default;
 };
 
-// The most of the list file that is read: far more than any reader's bookmarks,
-// and little enough that a stray huge file cannot exhaust memory.
-inline constexpr qsizetype kListFileReadLimit = 4 * 1024 * 1024;
-
 // Reads bookmarks until the first empty name line or the end of `bytes`. A name
-// line with no line after it gives an empty position. When `wholeFile` is false
-// the bytes are only the start of the file: a line cut short and a name whose
-// position line was cut off are left out.
-QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes, bool wholeFile = true);
+// line with no line after it gives an empty position.
+QList<BookmarkEntry> parseBookmarkList(QByteArrayView bytes);
 QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries);
 
 // A line or a comment as text: UTF-8 when the bytes are valid UTF-8, otherwise
@@ -35,8 +29,9 @@ QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries);
 // replacement character and nothing read is lost when it is written back.
 QString decodeText(QByteArrayView bytes);
 
-// The bookmarks of the list file at `path`; none when the file is missing.
-// Raises ProgramError when the file is there but cannot be read.
+// The bookmarks of the list file at `path`, read whole whatever its size; none
+// when the file is missing. Raises ProgramError when the file is there but
+// cannot be read to its end.
 QList<BookmarkEntry> readBookmarkFile(const QString &path);
 // Writes the list to a new file that then takes the old one's place, so a
 // failed or interrupted save leaves the old list whole. Creates the folder

@@ -16,7 +16,13 @@ QString listFilePath() { return QDir(dataFolder()).filePath(QStringLiteral("lume
 
 void Window1::LoadBookmarks()
 {
-    const QList<BookmarkEntry> entries = readBookmarkFile(listFilePath());
+    QList<BookmarkEntry> entries;
+    try {
+        entries = readBookmarkFile(listFilePath());
+    } catch (const ProgramError &) {
+        m_bookmarkFileUnread = true;
+        throw;
+    }
     for (const BookmarkEntry &entry : entries) {
         Bookmarks()->AddRow(entry.name);
         ScrollList()->AddRow(entry.position);
@@ -25,6 +31,15 @@ void Window1::LoadBookmarks()
 
 void Window1::SaveBookmarks()
 {
+    if (m_bookmarkFileUnread) {
+        // The file may hold bookmarks this run never saw: it is left as it was.
+        if (Bookmarks()->ListCount() > 1)
+            throw ProgramError(QStringLiteral("IOException"),
+                               QStringLiteral("The bookmarks added in this session were not saved: the bookmark list \"%1\" "
+                                              "could not be read when the program started, so it was left as it was.")
+                                   .arg(QDir::toNativeSeparators(listFilePath())));
+        return;
+    }
     QList<BookmarkEntry> entries;
     for (state.bookmarkIndex = 1; state.bookmarkIndex <= Bookmarks()->ListCount() - 1; ++state.bookmarkIndex)
         entries.append({Bookmarks()->List(state.bookmarkIndex), ScrollList()->Cell(state.bookmarkIndex, 0)});

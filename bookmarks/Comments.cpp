@@ -1,5 +1,6 @@
 #include "bookmarks/BookmarkFile.h"
 #include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
 #include "shell/DataFolder.h"
 
 #include <QFileInfo>
@@ -21,8 +22,17 @@ void Window1::getPlist2()
 {
     state.commentFile = commentFilePath(dataFolder(), state.commentKey);
     // A position that names no file has no comment to show, like a missing file.
-    if (!state.commentFile.isEmpty() && QFileInfo::exists(state.commentFile))
-        Comments()->SetText(readCommentFile(state.commentFile));
+    if (!state.commentFile.isEmpty() && QFileInfo::exists(state.commentFile)) {
+        try {
+            Comments()->SetText(readCommentFile(state.commentFile));
+        } catch (const ProgramError &error) {
+            // The field must not keep another bookmark's text: it would be saved under this one.
+            state.ignoreCommentChange = true;
+            Comments()->SetText(QString());
+            state.commentDirty = false;
+            showMessage(QStringLiteral("The comment of this bookmark could not be read.\n\n%1").arg(error.message()));
+        }
+    }
     state.commentDirty = false;
 }
 

@@ -1,6 +1,7 @@
 #include "bookmarks/MyBookmark.h"
 #include "bookmarks/OneLineValidator.h"
 #include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
 #include "platform/LayoutTable.h"
 #include "platform/Strings.h"
 
@@ -71,8 +72,18 @@ void MyBookmark::Enter_Action()
     main->Bookmarks()->setListIndex(main->Bookmarks()->ListCount() - 1);
     main->state.bookmarkIndex = main->Bookmarks()->ListCount() - 1;
     main->state.commentKey = main->ScrollList()->Cell(main->ScrollList()->LastIndex(), 0);
-    main->savePlist2();
+    QString notSaved;
+    try {
+        main->savePlist2();
+    } catch (const ProgramError &error) {
+        notSaved = error.message(); // the comment stays marked as edited, so a later save can store it
+    }
+    // Closed either way: the bookmark is made, and Enter pressed again must not make a second one.
     MyBookmarkInstance()->Close();
+    if (!notSaved.isEmpty())
+        showMessage(QStringLiteral("The bookmark was added, but its comment could not be saved; "
+                                   "it stays in the comment field for a later Update Comment.\n\n%1")
+                        .arg(notSaved));
 }
 
 void MyBookmark::Cancel_Action() { MyBookmarkInstance()->Close(); }

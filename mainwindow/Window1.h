@@ -126,6 +126,9 @@ protected:
     void Event_Resized() override;
 
 private:
+    // The bookmark list file could not be read at open: this run never replaces it.
+    bool m_bookmarkFileUnread = false;
+
     void Layout();
     void CreateControls();
     void CreateControls0();

@@ -25,6 +25,7 @@ void Window1::Event_Open()
 
 void Window1::Event_Close()
 {
+    bool stay = false;
     state.bookmarkIndex = Bookmarks()->ListIndex();
     if (state.bookmarkIndex > 0 && state.commentDirty) {
         state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
@@ -33,7 +34,12 @@ void Window1::Event_Close()
         try {
             savePlist2();
         } catch (const ProgramError &error) {
-            showMessage(QStringLiteral("Your comment could not be saved.\n\n%1").arg(error.message()));
+            stay = askQuestion(QStringLiteral("Your comment could not be saved.\n\n%1\n\n"
+                                              "Quit anyway? Your edit of the comment will be lost. "
+                                              "Choose Cancel to keep the window open with your edit.")
+                                   .arg(error.message()),
+                               kAskOkCancel)
+                != kAnswerOk;
         }
     }
     try {
@@ -41,6 +47,10 @@ void Window1::Event_Close()
     } catch (const ProgramError &error) {
         showMessage(QStringLiteral("Your bookmarks could not be saved; the bookmark file keeps its last saved list.\n\n%1")
                         .arg(error.message()));
+    }
+    if (stay) {
+        keepOpen();
+        return;
     }
     QCoreApplication::quit();
 }

@@ -5,9 +5,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QHeaderView>
+#include <limits>
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent)
 {
+    setMaxLength(std::numeric_limits<int>::max()); // no limit of its own; masks and validators set theirs
     connect(this, &QLineEdit::textChanged, this, &TextField::TextChange);
 }
 
@@ -29,7 +31,16 @@ TextArea::TextArea(QWidget *parent) : QTextEdit(parent)
     });
 }
 
-QString TextArea::Text() const { return toPlainText(); }
+QString TextArea::Text() const
+{
+    // The text as typed: toPlainText() would turn no-break spaces into blanks
+    // and line separators into line feeds. Only paragraph ends become "\n".
+    QString text = document()->toRawText();
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator)
+            c = u'\n';
+    return text;
+}
 
 void TextArea::SetText(const QString &text)
 {

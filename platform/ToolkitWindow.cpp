@@ -96,7 +96,12 @@ void ToolkitWindow::open()
 
 void ToolkitWindow::closeEvent(QCloseEvent *event)
 {
+    m_keepOpen = false;
     runGuarded([this] { Event_Close(); });
+    if (m_keepOpen) {
+        event->ignore();
+        return;
+    }
     event->accept();
     openWindows().removeAll(QPointer<ToolkitWindow>(this));
 }

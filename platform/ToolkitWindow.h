@@ -62,6 +62,8 @@ protected:
 
     virtual void Event_Open() {}
     virtual void Event_Close() {}
+    // Called from Event_Close: the window stays open after it.
+    void keepOpen() { m_keepOpen = true; }
     virtual void Event_Resizing() {}
     virtual void Event_Resized() {}
 
@@ -75,6 +77,7 @@ private:
     QPointer<QMenuBar> m_sharedMenuBar;
     std::vector<std::function<void()>> m_openHandlers;
     bool m_opened = false;
+    bool m_keepOpen = false;
     QSize m_openedSize; // the content size the resize events last reported
 };
 

@@ -23,39 +23,32 @@ private slots:
     void readerTakesWhatItCan_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("wholeFile");
         QTest::addColumn<Entries>("expected");
-        QTest::newRow("empty file") << QByteArray() << true << Entries{};
+        QTest::newRow("empty file") << QByteArray() << Entries{};
         QTest::newRow("ends at the first empty name")
-            << QByteArray("A\n100\n\nB\n200\n") << true << Entries{{"A", "100"}};
-        QTest::newRow("name without a position line") << QByteArray("A\n100\nB\n") << true << Entries{{"A", "100"}, {"B", ""}};
-        QTest::newRow("last line without its line end") << QByteArray("A\n100\nB") << true << Entries{{"A", "100"}, {"B", ""}};
-        QTest::newRow("position without its line end") << QByteArray("A\n100") << true << Entries{{"A", "100"}};
-        QTest::newRow("CR LF and lone CR line ends") << QByteArray("A\r\n100\r\nB\r200\r") << true << Entries{{"A", "100"}, {"B", "200"}};
-        QTest::newRow("lines taken verbatim") << QByteArray(" A \n 7x\n") << true << Entries{{" A ", " 7x"}};
+            << QByteArray("A\n100\n\nB\n200\n") << Entries{{"A", "100"}};
+        QTest::newRow("name without a position line") << QByteArray("A\n100\nB\n") << Entries{{"A", "100"}, {"B", ""}};
+        QTest::newRow("last line without its line end") << QByteArray("A\n100\nB") << Entries{{"A", "100"}, {"B", ""}};
+        QTest::newRow("position without its line end") << QByteArray("A\n100") << Entries{{"A", "100"}};
+        QTest::newRow("CR LF and lone CR line ends") << QByteArray("A\r\n100\r\nB\r200\r") << Entries{{"A", "100"}, {"B", "200"}};
+        QTest::newRow("lines taken verbatim") << QByteArray(" A \n 7x\n") << Entries{{" A ", " 7x"}};
         QTest::newRow("position beyond 32 bits and not a number")
-            << QByteArray("A\n99999999999999999999\nB\n-3.5e9\nC\nabc\n") << true
+            << QByteArray("A\n99999999999999999999\nB\n-3.5e9\nC\nabc\n")
             << Entries{{"A", "99999999999999999999"}, {"B", "-3.5e9"}, {"C", "abc"}};
-        QTest::newRow("duplicate names") << QByteArray("A\n1\nA\n2\n") << true << Entries{{"A", "1"}, {"A", "2"}};
-        QTest::newRow("UTF-8 names") << QByteArray("Psalm \xE2\x80\x94 23 \xF0\x9F\x93\x96\n5\n") << true
+        QTest::newRow("duplicate names") << QByteArray("A\n1\nA\n2\n") << Entries{{"A", "1"}, {"A", "2"}};
+        QTest::newRow("UTF-8 names") << QByteArray("Psalm \xE2\x80\x94 23 \xF0\x9F\x93\x96\n5\n")
                                      << Entries{{QString::fromUtf8("Psalm \xE2\x80\x94 23 \xF0\x9F\x93\x96"), "5"}};
         QTest::newRow("binary bytes kept one character each")
-            << QByteArray("\x00\xFF\xC3\n\x01\x80\n", 7) << true
+            << QByteArray("\x00\xFF\xC3\n\x01\x80\n", 7)
             << Entries{{latin1("\x00\xFF\xC3", 3), latin1("\x01\x80", 2)}};
         QTest::newRow("a name that is only a byte-order mark is not empty")
-            << QByteArray("\xEF\xBB\xBF\n5\nB\n6\n") << true << Entries{{QString(QChar(0xFEFF)), "5"}, {"B", "6"}};
-        QTest::newRow("cut file: the cut line is left out") << QByteArray("A\n100\nB\n20") << false << Entries{{"A", "100"}};
-        QTest::newRow("cut file: a name whose position was cut off is left out")
-            << QByteArray("A\n100\nB\n") << false << Entries{{"A", "100"}};
-        QTest::newRow("cut file: whole pairs are kept") << QByteArray("A\n100\nB\n200\n") << false
-                                                        << Entries{{"A", "100"}, {"B", "200"}};
+            << QByteArray("\xEF\xBB\xBF\n5\nB\n6\n") << Entries{{QString(QChar(0xFEFF)), "5"}, {"B", "6"}};
     }
     void readerTakesWhatItCan()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, wholeFile);
         QFETCH(Entries, expected);
-        QCOMPARE(parseBookmarkList(bytes, wholeFile), expected);
+        QCOMPARE(parseBookmarkList(bytes), expected);
     }
 
     void whatTheReaderKeepsIsWrittenBackAsItWasRead()
@@ -106,19 +99,18 @@ private slots:
         QCOMPARE(QFileInfo(path).absoluteDir(), QDir(testDataFolder()));
     }
 
-    void hugeFileLoadsItsStart()
+    void aListOfAnySizeIsReadWhole()
     {
         const QByteArray pair("Bookmark\n123456\n");
         QByteArray bytes;
-        while (bytes.size() <= kListFileReadLimit + 1000)
+        while (bytes.size() <= 12 * 1024 * 1024)
             bytes += pair;
+        bytes += "Last\n7\n";
         writeList(bytes);
         const Entries entries = readBookmarkFile(dataFile("lumenor.txt"));
-        QCOMPARE(entries.size(), kListFileReadLimit / pair.size());
-        QCOMPARE(entries.last(), (BookmarkEntry{"Bookmark", "123456"}));
-
-        writeList(QByteArray(kListFileReadLimit * 2, 'x'));
-        QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty());
+        QCOMPARE(entries.size(), (bytes.size() - 7) / pair.size() + 1);
+        QCOMPARE(entries.last(), (BookmarkEntry{"Last", "7"}));
+        QCOMPARE(formatBookmarkList(entries), bytes);
     }
 
     void missingListFileReadsAsNoBookmarks() { QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty()); }

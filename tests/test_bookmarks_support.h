@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <csignal>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace bookmarkTest {
 
@@ -110,5 +113,47 @@ public:
 private:
     rlimit m_old{};
 };
+
+// While it lives, file permissions bind this process even when it runs as the
+// superuser: the overrides of read, write and search permission leave its
+// effective capabilities (they stay permitted, so they come back afterwards).
+class PermissionsBind
+{
+public:
+    PermissionsBind()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~PermissionsBind()
+    {
+        if (m_changed)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_changed = false;
+};
+
+// Whether a file without read permission is unreadable here (false for a
+// superuser whose overrides could not be dropped).
+inline bool permissionsBind()
+{
+    const QString path = QDir(testPreferencesFolder()).filePath(QStringLiteral("unreadable probe"));
+    QFile::remove(path);
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    QFile::setPermissions(path, QFile::WriteOwner);
+    const bool binds = !probe.open(QIODevice::ReadOnly);
+    QFile::remove(path);
+    return binds;
+}
 
 } // namespace bookmarkTest

@@ -1,7 +1,6 @@
 #include "test_bookmarks_support.h"
 
 #include <QRandomGenerator>
-#include <unistd.h>
 
 using namespace bookmarkTest;
 
@@ -134,9 +133,10 @@ private slots:
 
     void aReadOnlyDataFolderKeepsTheOldList()
     {
-        if (geteuid() == 0)
-            QSKIP("permissions do not bind the superuser; the disk-full tests cover failed writes");
         writeList("Old\n1\n");
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
         run([](Window1 *w) {
             addBookmark(w, QStringLiteral("New"));
             QFile::setPermissions(testDataFolder(), QFile::ReadOwner | QFile::ExeOwner);

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QList<BookmarkEntry> entries = parseBookmarkList(bytes, (size & 1) == 0);
+    const QList<BookmarkEntry> entries = parseBookmarkList(bytes);
     if (parseBookmarkList(formatBookmarkList(entries)) != entries)
         abort();
 

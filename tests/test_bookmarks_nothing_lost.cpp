@@ -1,0 +1,226 @@
+#include "test_bookmarks_support.h"
+
+#include <QPointer>
+
+using namespace bookmarkTest;
+
+// Whatever fails, a reader's bookmarks and comments stay whole: what cannot be
+// read or saved is said, and no file is shortened or overwritten by another's text.
+class BookmarksLoseNothingTest : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList shown;
+
+    static void allowEverything(const QString &path)
+    {
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+private slots:
+    void init()
+    {
+        emptyDataFolder();
+        shown.clear();
+    }
+    void cleanup()
+    {
+        stopAnsweringMessageBoxes();
+        destroyAllWindows();
+        allowEverything(dataFile("lumenor.txt"));
+        allowEverything(commentPath("20"));
+    }
+
+    void aListOfFiveMegabytesSurvivesAStartAndQuit()
+    {
+        QByteArray list;
+        for (int i = 1; i <= 100000; ++i)
+            list += "Reading plan through the whole year, day " + QByteArray::number(i) + " of many\n" + QByteArray::number(i * 11) + '\n';
+        QVERIFY(list.size() > 4700000);
+        writeList(list);
+        Window1 *w = openMainWindow();
+        QCOMPARE(w->Bookmarks()->ListCount(), 100001);
+        QCOMPARE(w->Bookmarks()->List(100000), QStringLiteral("Reading plan through the whole year, day 100000 of many"));
+        w->FileQuit()->trigger();
+        QCOMPARE(listBytes(), list);
+    }
+
+    void aListThatCannotBeReadIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("addOne");
+        QTest::newRow("a bookmark added") << true;
+        QTest::newRow("nothing added") << false;
+    }
+    void aListThatCannotBeReadIsNeverReplaced()
+    {
+        QFETCH(bool, addOne);
+        const QByteArray old("Old\n1\n");
+        writeList(old);
+        QFile::setPermissions(dataFile("lumenor.txt"), QFile::WriteOwner);
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
+        answerEveryMessageBox("OK", &shown);
+        Window1 *w = openMainWindow();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains("could not be read"), qPrintable(shown.first()));
+        if (addOne)
+            addBookmark(w, "New");
+        w->close();
+        allowEverything(dataFile("lumenor.txt"));
+        QCOMPARE(listBytes(), old);
+        if (addOne) {
+            QCOMPARE(shown.size(), 2);
+            QVERIFY2(shown.last().contains("were not saved") && shown.last().contains("lumenor.txt"),
+                     qPrintable(shown.last()));
+        } else {
+            QCOMPARE(shown.size(), 1); // nothing of this run is lost, so nothing more to say
+        }
+    }
+
+    void aCommentKeepsEveryCharacterThroughARestart()
+    {
+        writeList("A\n10\nB\n20\n");
+        const QString comment = QStringLiteral("no\u00a0break,\ttab,\u2028line separator, \u00e9\U0001F4D6\nlast line ");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        w->Comments()->setFocus();
+        QInputMethodEvent typed; // characters beyond the keyboard's keys come from the input method
+        typed.setCommitString(comment);
+        QApplication::sendEvent(w->Comments(), &typed);
+        QCOMPARE(w->Comments()->Text(), comment);
+        QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
+        QCOMPARE(commentBytes("10"), comment.toUtf8());
+        w->close();
+        destroyAllWindows();
+
+        w = openMainWindow();
+        chooseBookmark(w, 1);
+        QCOMPARE(w->Comments()->Text(), comment);
+        QVERIFY(!w->state.commentDirty);
+    }
+
+    void carriageReturnsOfOlderCommentFilesComeBackAsLineEnds()
+    {
+        writeList("A\n10\n");
+        writeComment("10", "one\r\ntwo\rthree\xC2\xA0");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("one\ntwo\nthree\u00a0"));
+        w->close();
+        QCOMPARE(commentBytes("10"), QByteArray("one\r\ntwo\rthree\xC2\xA0")); // not saved unless edited
+    }
+
+    void aNewBookmarkWhoseCommentCannotBeSavedIsMadeOnce()
+    {
+        QDir().mkpath(commentPath("0")); // where its comment file would go
+        Window1 *w = openMainWindow();
+        w->Comments()->SetText("my thoughts");
+        QPointer<MyBookmark> dialog = openNameDialog(w);
+        QTest::keyClicks(dialog->BookmarkField(), "Name");
+        answerEveryMessageBox("OK", &shown);
+        QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
+        QTRY_VERIFY(dialog.isNull()); // closed, so a second Return has nothing to press
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Name"}));
+        QCOMPARE(w->Bookmarks()->ListIndex(), 1);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains("comment could not be saved") && !shown.first().contains("An error occurred"),
+                 qPrintable(shown.first()));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my thoughts"));
+        QVERIFY(w->state.commentDirty); // still to be saved
+    }
+
+    void aCommentFileThatCannotBeReadTakesNoOtherBookmarksText()
+    {
+        writeList("A\n10\nB\n20\n");
+        writeComment("10", "ten");
+        writeComment("20", "twenty");
+        QFile::setPermissions(commentPath("20"), QFile::WriteOwner);
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, " and more");
+        answerEveryMessageBox("OK", &shown); // declines the save question: it has no OK
+        chooseBookmark(w, 2);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.last().contains("could not be read"), qPrintable(shown.last()));
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->state.ignoreCommentChange);
+        w->close();
+        allowEverything(commentPath("20"));
+        QCOMPARE(commentBytes("20"), QByteArray("twenty"));
+        QCOMPARE(commentBytes("10"), QByteArray("ten"));
+    }
+
+    void aCommentPathThatIsAFolderReadsAsAnEmptyComment()
+    {
+        writeList("A\n10\nB\n20\n");
+        writeComment("10", "ten");
+        QDir().mkpath(commentPath("20"));
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        answerEveryMessageBox("OK", &shown);
+        chooseBookmark(w, 2);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->state.commentDirty);
+        typeComment(w, "x"); // the user's next edit counts again
+        QVERIFY(w->state.commentDirty);
+    }
+
+    void aNameHasNoLengthLimit()
+    {
+        const QString name = QString(40000, u'n') + QStringLiteral("end");
+        Window1 *w = openMainWindow();
+        MyBookmark *dialog = openNameDialog(w);
+        QInputMethodEvent pasted; // typing it key by key would take minutes
+        pasted.setCommitString(name);
+        QApplication::sendEvent(dialog->BookmarkField(), &pasted);
+        QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
+        QCOMPARE(w->Bookmarks()->List(1), name);
+        w->close();
+        destroyAllWindows();
+        QCOMPARE(bookmarkNames(openMainWindow()).value(1), name);
+    }
+
+    void aCommentThatCannotBeSavedAtCloseAsksBeforeItIsLost_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("stay") << "Cancel" << false;
+        QTest::newRow("quit anyway") << "OK" << true;
+    }
+    void aCommentThatCannotBeSavedAtCloseAsksBeforeItIsLost()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, quits);
+        writeList("A\n20\n");
+        QDir().mkpath(commentPath("20"));
+        Window1 *w = openMainWindow();
+        answerEveryMessageBox("OK", nullptr); // the comment cannot be read either
+        chooseBookmark(w, 1);
+        typeComment(w, "precious");
+        writeList("stale\n1\n");
+        answerEveryMessageBox(answer, &shown);
+        QCOMPARE(w->close(), quits);
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains("could not be saved") && shown.first().contains("lost"), qPrintable(shown.first()));
+        QCOMPARE(listBytes(), QByteArray("A\n20\n")); // written either way
+        QCOMPARE(findImplicitWindow(Window1::fullName()) == w, !quits);
+        if (!quits) {
+            QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
+            QVERIFY(w->state.commentDirty);
+            // Once the comment can be stored, the next close stores it and quits.
+            QDir().rmdir(commentPath("20"));
+            stopAnsweringMessageBoxes();
+            QVERIFY(w->close());
+            QCOMPARE(commentBytes("20"), QByteArray("precious"));
+        }
+    }
+};
+
+LUMENOR_TEST_MAIN(BookmarksLoseNothingTest)
+#include "test_bookmarks_nothing_lost.moc"
