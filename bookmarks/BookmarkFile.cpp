@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -72,6 +73,9 @@ bool isFileNameCharacter(QChar c)
 
 QString decodeText(QByteArrayView bytes)
 {
+    // Plain ASCII reads the same either way, and most lines are plain ASCII.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     // The initial BOM is kept as a character: dropping it could make a name empty.
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);

@@ -30,7 +30,7 @@ void Window1::getPlist2()
             state.ignoreCommentChange = true;
             Comments()->SetText(QString());
             state.commentDirty = false;
-            showMessage(QStringLiteral("The comment of this bookmark could not be read.\n\n%1").arg(error.message()));
+            showMessage(QStringLiteral("%1\n\nThe comment field was emptied; the file was left as it is.").arg(error.message()));
         }
     }
     state.commentDirty = false;

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QPointer>
 
 using namespace bookmarkTest;
 
@@ -195,7 +196,7 @@ private slots:
         Window1 *w = openMainWindow();
         w->EditField1()->setScrollPosition(42);
         w->Comments()->SetText("longer than the disk allows");
-        MyBookmark *dialog = openNameDialog(w);
+        QPointer<MyBookmark> dialog = openNameDialog(w);
         QTest::keyClicks(dialog->BookmarkField(), "Name");
         QString report;
         answerMessageBox("OK", &report);
@@ -206,7 +207,7 @@ private slots:
         QVERIFY2(report.contains("The comment could not be saved"), qPrintable(report));
         QCOMPARE(w->Bookmarks()->ListIndex(), 1);
         QVERIFY(w->state.commentDirty); // not stored yet, so the close stores it
-        QTest::mouseClick(dialog->Cancel(), Qt::LeftButton);
+        QVERIFY(!dialog || !dialog->isVisible()); // the bookmark is made: nothing more to enter
         w->close();
         QCOMPARE(commentBytes("42"), QByteArray("longer than the disk allows"));
         QCOMPARE(listBytes(), QByteArray("Name\n42\n"));
