@@ -6,6 +6,7 @@ Window1 *Window1Instance() { return implicitInstance<Window1>(); }
 
 Window1::Window1() : ToolkitWindow(fullName())
 {
+    becomeMainWindow();
     Layout();
     CreateControls();
 }

@@ -1,11 +1,16 @@
 #include "platform/Controls.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QWheelEvent>
 #include <QHeaderView>
+#include <cmath>
 #include <limits>
+#include <qdrawutil.h>
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent)
 {
@@ -21,10 +26,28 @@ void TextField::SetText(const QString &newText)
         setText(newText);
 }
 
+void drawWholeFrame(QAbstractScrollArea *area)
+{
+    // The style draws the frame as a line centred on the area's edge. With a
+    // fractional scale factor an edge can fall inside a device pixel, and the
+    // half line within the area then covers no pixel centre: the top or left
+    // border is lost. A filled edge one pixel wide always covers one.
+    const qreal ratio = area->devicePixelRatioF();
+    if (ratio == std::floor(ratio) || area->frameShape() == QFrame::NoFrame)
+        return;
+    QPainter painter(area);
+    qDrawPlainRect(&painter, area->rect(), area->palette().color(QPalette::Window).darker(140).lighter(108), 1);
+}
+
 TextArea::TextArea(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setTabChangesFocus(true);
+    // The selection shows only while the area has the focus.
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::NoBrush);
+    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, Qt::NoBrush);
+    setPalette(pal);
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!m_settingText)
             emit TextChange();
@@ -40,6 +63,14 @@ QString TextArea::Text() const
         if (c == QChar::ParagraphSeparator)
             c = u'\n';
     return text;
+}
+
+bool TextArea::event(QEvent *event)
+{
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint)
+        drawWholeFrame(this);
+    return handled;
 }
 
 void TextArea::SetText(const QString &text)
@@ -101,22 +132,65 @@ void TextArea::insertFromMimeData(const QMimeData *source)
 
 PopupMenu::PopupMenu(QWidget *parent) : QComboBox(parent)
 {
-    connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::Change);
+    connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::raiseChange);
+    connect(this, &QComboBox::activated, this, &PopupMenu::finishPick);
+}
+
+void PopupMenu::raiseChange()
+{
+    ++m_changesRaised;
+    emit Change();
 }
 
 void PopupMenu::setListIndex(int row)
 {
     if (row == currentIndex())
-        emit Change(); // QComboBox is silent when the row stays the same
+        raiseChange(); // QComboBox is silent when the row stays the same
     else
         setCurrentIndex(row);
 }
+
+// A pick starts when the list opens or a key is pressed on the closed menu.
+void PopupMenu::showPopup()
+{
+    m_changesAtPickStart = m_changesRaised;
+    QComboBox::showPopup();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent *event)
+{
+    m_changesAtPickStart = m_changesRaised;
+    QComboBox::keyPressEvent(event);
+}
+
+// QComboBox reports every pick as activated, after the row change it made, if
+// any, has already raised Change; a pick of the row it shows made none.
+void PopupMenu::finishPick()
+{
+    const bool changeRaised = m_changesRaised != m_changesAtPickStart;
+    const bool pickUnderWay = m_changesAtPickStart >= 0;
+    m_changesAtPickStart = -1;
+    if (pickUnderWay && !changeRaised)
+        raiseChange();
+}
+
+void PopupMenu::wheelEvent(QWheelEvent *event) { event->ignore(); }
 
 Listbox::Listbox(QWidget *parent) : QTableWidget(parent)
 {
     horizontalHeader()->hide();
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false); // Tab leaves the list instead of walking its cells
+}
+
+void Listbox::focusInEvent(QFocusEvent *event)
+{
+    QTableWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason)
+        focusNextChild();
+    else if (event->reason() == Qt::BacktabFocusReason)
+        focusPreviousChild();
 }
 
 void Listbox::setInitialValue(const QString &rowsText)
@@ -199,7 +273,7 @@ void setDefaultButton(QPushButton *button, bool isDefault)
     if (isDefault) {
         const auto buttons = button->window()->findChildren<QPushButton *>();
         for (QPushButton *other : buttons)
-            if (other != button)
+            if (other != button && other->window() == button->window()) // not a dialog the window owns
                 other->setDefault(false);
     }
     button->setDefault(isDefault);

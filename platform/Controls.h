@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QPushButton>
 #include <QLabel>
@@ -40,12 +41,16 @@ public:
 signals:
     void TextChange();
 protected:
+    bool event(QEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
 private:
     bool m_settingText = false;
 };
 
+// Raises Change once for every row the user picks, also the row it already
+// shows, and once for every row the program sets. The wheel picks nothing: a
+// pick is always the user's explicit choice.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT
@@ -57,11 +62,21 @@ public:
     int ListCount() const { return count(); }
     int ListIndex() const { return currentIndex(); }
     void setListIndex(int row);
+    void showPopup() override;
 signals:
     void Change();
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+private:
+    void raiseChange();
+    void finishPick();
+    int m_changesRaised = 0;
+    int m_changesAtPickStart = -1; // -1: no pick under way
 };
 
-// A list of rows and cells, used as a hidden table.
+// A list of rows and cells, used as a hidden table. It keeps its place in the
+// focus order, but Tab and Shift+Tab pass straight through it: nobody can see it.
 class Listbox : public QTableWidget
 {
     Q_OBJECT
@@ -74,6 +89,8 @@ public:
     void RemoveRow(int row);
     int ListCount() const { return rowCount(); }
     int LastIndex() const { return m_lastIndex; }
+protected:
+    void focusInEvent(QFocusEvent *event) override;
 private:
     int m_lastIndex = -1;
 };
@@ -101,6 +118,10 @@ protected:
 private:
     QColor m_fill = Qt::white;
 };
+
+// Draws the frame of a text area again so that it stays whole at a fractional
+// scale factor; called after the area has painted its frame.
+void drawWholeFrame(QAbstractScrollArea *area);
 
 // Makes the button its window's one default button, the one Return presses, or
 // takes that from it: a window never has two.

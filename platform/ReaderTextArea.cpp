@@ -1,4 +1,5 @@
 #include "platform/ReaderTextArea.h"
+#include "platform/Controls.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -237,6 +238,14 @@ qsizetype ReaderTextArea::offsetAtPoint(const QPoint &point) const
     if (m_topLine + row < 0)
         return m_layout.lineStart(0);
     return m_layout.offsetAt(line, (point.x() - kLeftMargin) * 64);
+}
+
+bool ReaderTextArea::event(QEvent *event)
+{
+    const bool handled = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::Paint)
+        drawWholeFrame(this);
+    return handled;
 }
 
 void ReaderTextArea::paintEvent(QPaintEvent *)

@@ -8,12 +8,19 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 QList<QPointer<ToolkitWindow>> &openWindows()
 {
     static QList<QPointer<ToolkitWindow>> windows;
     return windows;
+}
+
+QPointer<ToolkitWindow> &mainWindow()
+{
+    static QPointer<ToolkitWindow> window;
+    return window;
 }
 } // namespace
 
@@ -63,6 +70,48 @@ void ToolkitWindow::setSharedMenuBar(QMenuBar *bar)
 {
     m_sharedMenuBar = bar;
     setMenuBar(bar);
+}
+
+void ToolkitWindow::becomeMainWindow() { mainWindow() = this; }
+
+void ToolkitWindow::setVisible(bool visible)
+{
+    if (visible && !testAttribute(Qt::WA_WState_Created))
+        prepareFirstShow();
+    QMainWindow::setVisible(visible);
+}
+
+void ToolkitWindow::prepareFirstShow()
+{
+    ToolkitWindow *owner = mainWindow();
+    if (owner && owner != this && owner->isVisible() && !parentWidget() && !menuWidget()) {
+        // A dialog belongs to the main window, as a Qt dialog does to its
+        // parent: the window manager keeps it above that window and chooses
+        // its place, as no position is set.
+        setParent(owner, (windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    }
+}
+
+void ToolkitWindow::moveFrameTo(const QPoint &corner)
+{
+    // QWidget::move places a shown window's inside, working out where from the
+    // frame it knows. Right after the first show the window manager has not
+    // framed the window yet, and the window would land a title bar lower than
+    // the same move puts it later: then the frame's own position is asked for.
+    QWindow *handle = windowHandle();
+    const bool framed = frameGeometry() != geometry();
+    if (handle && testAttribute(Qt::WA_WState_Created) && !framed) {
+        handle->setFramePosition(corner);
+        m_askedCorner = corner; // the window's own position follows only later
+    } else {
+        move(corner);
+    }
+}
+
+void ToolkitWindow::moveEvent(QMoveEvent *event)
+{
+    m_askedCorner.reset();
+    QMainWindow::moveEvent(event);
 }
 
 void ToolkitWindow::Show()

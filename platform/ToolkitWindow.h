@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The base of every window of the program: its controls lie on a content area
@@ -33,15 +34,22 @@ public:
         return found;
     }
 
+    // The program's main window: every window without a menu bar of its own,
+    // shown while it is on screen, is a dialog of it, kept above it and placed
+    // over it by the window manager.
+    void becomeMainWindow();
+    void setVisible(bool visible) override;
+
     void Show();
     void ShowModal();
     void Close() { close(); }
     void Maximize() { showMaximized(); }
     void Refresh() { repaint(); }
-    int Left() const { return x(); }
-    int Top() const { return y(); }
-    void setLeft(int left) { move(left, y()); }
-    void setTop(int top) { move(x(), top); }
+    // The place of the window's frame, its title bar included, on the screen.
+    int Left() const { return m_askedCorner ? m_askedCorner->x() : x(); }
+    int Top() const { return m_askedCorner ? m_askedCorner->y() : y(); }
+    void setLeft(int left) { moveFrameTo(QPoint(left, Top())); }
+    void setTop(int top) { moveFrameTo(QPoint(Left(), top)); }
     // The size of the content area, which the layouts give.
     int Width() const { return m_content->width(); }
     int Height() const { return m_content->height(); }
@@ -69,15 +77,21 @@ protected:
 
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void prepareFirstShow();
+    void moveFrameTo(const QPoint &corner);
+
     QString m_fullClassName;
     QWidget *m_content = nullptr;
     QPointer<QMenuBar> m_sharedMenuBar;
     std::vector<std::function<void()>> m_openHandlers;
     bool m_opened = false;
     bool m_keepOpen = false;
+    // The corner last asked for, until the window system reports the move.
+    std::optional<QPoint> m_askedCorner;
     QSize m_openedSize; // the content size the resize events last reported
 };
 

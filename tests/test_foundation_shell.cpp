@@ -340,7 +340,7 @@ private slots:
         QCOMPARE(app->HelpShow_Action(), true);
         QWidget *help = openWindowNamed(QStringLiteral("Help"));
         QVERIFY(help);
-        QCOMPARE(help->pos(), w->pos() + QPoint(50, 50));
+        QTRY_COMPARE(help->pos(), w->pos() + QPoint(50, 50)); // once the window system has moved it
         int helpWindows = 0;
         for (QWidget *top : QApplication::topLevelWidgets())
             helpWindows += top->objectName() == QLatin1String("Help") && top->isVisible() ? 1 : 0;

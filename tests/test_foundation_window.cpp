@@ -1,11 +1,21 @@
 #include "TestSupport.h"
+#include "bookmarks/MyBookmark.h"
+#include "help/AboutBox.h"
+#include "help/Help.h"
 #include "mainwindow/Window1.h"
 #include "platform/Dialogs.h"
 #include "platform/LayoutTable.h"
+#include "shell/App.h"
+#include "update/selfTest.h"
 
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QWheelEvent>
+#include <QWindow>
 
 // A small window built by the same table mechanism as the main window, whose
 // handlers count how often they run.
@@ -40,6 +50,62 @@ ProbeWindow::ProbeWindow() : ToolkitWindow(fullName())
     setContentSize(200, 200);
     buildControls(this, kProbeControls);
 }
+
+namespace {
+
+// The controls of one window that take the focus, in the order they get it.
+class FocusRecorder : public QObject
+{
+public:
+    explicit FocusRecorder(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~FocusRecorder() override { qApp->removeEventFilter(this); }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::FocusIn && widget && widget->window() == m_window
+            && widget->property("layoutControl").toBool())
+            names.append(widget->objectName());
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Two bookmarks, "A" at line 500 and "B" at line 900, for the next window to load.
+void writeTwoBookmarks()
+{
+    QDir().mkpath(testDataFolder());
+    QFile file(QDir(testDataFolder()).filePath(QStringLiteral("lumenor.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("A\n500\nB\n900\n");
+}
+
+void removeBookmarks() { QFile::remove(QDir(testDataFolder()).filePath(QStringLiteral("lumenor.txt"))); }
+
+// Picks a row in the pop-up's open list, as the user does.
+void pickInList(PopupMenu *menu, int row)
+{
+    menu->showPopup();
+    QAbstractItemView *list = menu->view();
+    QVERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(row, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(!list->isVisible());
+}
+
+void turnWheel(QWidget *widget, int notches)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+} // namespace
 
 class FoundationWindowTest : public QObject
 {
@@ -279,9 +345,187 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             visited.append(QApplication::focusWidget()->objectName());
         }
-        // disabled Find and Find Next are skipped
+        // disabled Find and Find Next are skipped; the hidden list passes the focus on
         QCOMPARE(visited, QStringList({"FindString", "Up", "Down", "Comments", "AddBookmark", "Bookmarks",
-                                       "ScrollList", "ClearComment"}));
+                                       "ClearComment", "UpdateComment"}));
+    }
+
+    void tabAndShiftTabWalkEveryControlInOrder_data()
+    {
+        QTest::addColumn<bool>("bookmarks");
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab, no bookmarks") << false << false;
+        QTest::newRow("Shift+Tab, no bookmarks") << false << true;
+        QTest::newRow("Tab, two bookmarks") << true << false;
+        QTest::newRow("Shift+Tab, two bookmarks") << true << true;
+    }
+
+    // Every enabled control of the focus order gets the focus in turn, the two
+    // hidden lists included, and each key press moves it to another control.
+    void tabAndShiftTabWalkEveryControlInOrder()
+    {
+        QFETCH(bool, bookmarks);
+        QFETCH(bool, backwards);
+        if (bookmarks)
+            writeTwoBookmarks();
+        else
+            removeBookmarks();
+        Window1 *w = shownWindow();
+        QCOMPARE(w->Bookmarks()->ListCount(), bookmarks ? 3 : 1);
+        QStringList order = {"FindString", "Up", "Down", "Comments", "AddBookmark", "Bookmarks", "ScrollList",
+                             "ClearComment", "UpdateComment", "DeleteBookmark", "BibleBooks", "NextBook", "Kagi",
+                             "JumpMenu", "Jump", "PageUp", "PageDown", "Chap", "Verse", "FindCount", "AdHocHits",
+                             "Book", "PushButton1", "Update"};
+        if (backwards)
+            std::reverse(order.begin(), order.end());
+        order.append(QStringLiteral("EditField1")); // and round again
+        w->EditField1()->SetFocus();
+        FocusRecorder recorder(w);
+        QWidget *before = QApplication::focusWidget();
+        const qsizetype presses = order.size() - 2; // the lists take the focus on the way
+        for (qsizetype press = 0; press < presses; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget *now = QApplication::focusWidget();
+            QVERIFY2(now != before, qPrintable(now->objectName()));
+            QVERIFY2(now->property("layoutControl").toBool() && !qobject_cast<Listbox *>(now), qPrintable(now->objectName()));
+            before = now;
+        }
+        QCOMPARE(recorder.names, order);
+        removeBookmarks();
+    }
+
+    void everyPickRaisesChangeOnce_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("JumpMenu, the same book again") << "JumpMenu" << 8 << 8;
+        QTest::newRow("JumpMenu, the placeholder again") << "JumpMenu" << 0 << 0;
+        QTest::newRow("JumpMenu, another book") << "JumpMenu" << 8 << 9;
+        QTest::newRow("Bookmarks, the same bookmark again") << "Bookmarks" << 1 << 1;
+        QTest::newRow("Bookmarks, another bookmark") << "Bookmarks" << 1 << 2;
+    }
+
+    void everyPickRaisesChangeOnce()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, first);
+        QFETCH(int, second);
+        writeTwoBookmarks();
+        Window1 *w = shownWindow();
+        removeBookmarks();
+        auto *popup = w->control<PopupMenu>(menu.toLatin1().constData());
+        QSignalSpy changes(popup, &PopupMenu::Change);
+        pickInList(popup, first);
+        QCOMPARE(changes.count(), 1);
+        // What the first pick did is undone, so that only a second Change can redo it.
+        if (menu == QLatin1String("JumpMenu")) {
+            w->Jump()->click();
+            QVERIFY(!w->Jump()->isDefault());
+        } else {
+            w->EditField1()->setScrollPosition(10);
+        }
+        pickInList(popup, second);
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(popup->ListIndex(), second);
+        if (menu == QLatin1String("JumpMenu"))
+            QVERIFY(w->Jump()->isDefault());
+        else
+            QCOMPARE(w->EditField1()->ScrollPosition(), second == 1 ? 500 : 900);
+    }
+
+    void aKeyOnTheClosedMenuPicksOnce()
+    {
+        Window1 *w = shownWindow();
+        QSignalSpy changes(w->JumpMenu(), &PopupMenu::Change);
+        w->JumpMenu()->setFocus();
+        QTest::keyClick(w->JumpMenu(), Qt::Key_Down);
+        QCOMPARE(w->JumpMenu()->ListIndex(), 1);
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(w->Jump()->isDefault());
+    }
+
+    void theWheelPicksNothing_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("Bookmarks") << "Bookmarks";
+        QTest::newRow("JumpMenu") << "JumpMenu";
+    }
+
+    // An edited comment makes a stray bookmark change ask its question, and a
+    // jump menu change would make Jump the default button: neither happens.
+    void theWheelPicksNothing()
+    {
+        QFETCH(QString, menu);
+        writeTwoBookmarks();
+        Window1 *w = shownWindow();
+        removeBookmarks();
+        auto *popup = w->control<PopupMenu>(menu.toLatin1().constData());
+        popup->setListIndex(1);
+        w->Jump()->click();
+        w->EditField1()->setScrollPosition(20);
+        w->Comments()->setFocus();
+        QTest::keyClicks(w->Comments(), QStringLiteral("edited"));
+        QStringList questions;
+        answerEveryMessageBox(QStringLiteral("No"), &questions);
+        QSignalSpy changes(popup, &PopupMenu::Change);
+        for (int notches : {-1, -3, 1, 2})
+            turnWheel(popup, notches);
+        QCoreApplication::processEvents();
+        QCOMPARE(popup->ListIndex(), 1);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(w->EditField1()->ScrollPosition(), 20);
+        QVERIFY(!w->Jump()->isDefault());
+        QVERIFY(questions.isEmpty());
+    }
+
+    void dialogsBelongToTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("About box") << AboutBox::fullName();
+        QTest::newRow("version dialog") << selfTest::fullName();
+        QTest::newRow("bookmark-name dialog") << MyBookmark::fullName();
+    }
+
+    // The window manager keeps a dialog above the window it belongs to and
+    // places it itself: the program sets no position of its own.
+    void dialogsBelongToTheMainWindow()
+    {
+        QFETCH(QString, dialog);
+        Window1 *w = shownWindow();
+        if (dialog == AboutBox::fullName())
+            AppInstance()->LumenorHelpAbout_Action();
+        else if (dialog == selfTest::fullName())
+            AppInstance()->CheckforUpdateCheckNow_Action();
+        else
+            QTest::mouseClick(w->AddBookmark(), Qt::LeftButton);
+        ToolkitWindow *shown = findImplicitWindow(dialog);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(shown->isWindow());
+        QCOMPARE(shown->parentWidget(), w);
+        QCOMPARE(shown->windowType(), Qt::Dialog);
+        QCOMPARE(shown->windowHandle()->transientParent(), w->windowHandle());
+        QVERIFY(!shown->testAttribute(Qt::WA_Moved));
+        // A default button of the main window leaves the dialog's alone.
+        if (dialog == MyBookmark::fullName()) {
+            auto *bookmark = static_cast<MyBookmark *>(shown);
+            QTest::keyClicks(bookmark->BookmarkField(), QStringLiteral("name"));
+            QVERIFY(bookmark->Enter()->isDefault());
+            QTest::keyClicks(w->Chap(), QStringLiteral("3"));
+            QVERIFY(w->Jump()->isDefault());
+            QVERIFY(bookmark->Enter()->isDefault());
+        }
+    }
+
+    // The help window has a menu bar of its own: it is no dialog.
+    void theHelpWindowStandsOnItsOwn()
+    {
+        Window1 *w = shownWindow();
+        AppInstance()->HelpShow_Action();
+        Help *help = HelpInstance();
+        QVERIFY(!help->parentWidget());
+        QVERIFY(help->windowHandle()->transientParent() != w->windowHandle());
     }
 
     void hiddenControlsLieLeftOfTheWindow_data()

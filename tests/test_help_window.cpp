@@ -169,6 +169,47 @@ private slots:
         QCOMPARE(windows.first()->Top(), main->Top() + 50);
     }
 
+    // The frame's corner, title bar included, lands 50 pixels right of and
+    // below the main window's, on the first Show Help as on later ones.
+    void theFrameLandsAtTheMainCornerEveryTime()
+    {
+        Window1 *main = openMainWindow();
+        main->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        const QList<QPoint> mainCorners = {QPoint(120, 90), QPoint(120, 90), QPoint(300, 210)};
+        for (const QPoint &corner : mainCorners) {
+            main->move(corner);
+            QTRY_COMPARE(main->frameGeometry().topLeft(), corner);
+            main->HelpShow()->trigger();
+            Help *help = HelpInstance();
+            QVERIFY(QTest::qWaitForWindowExposed(help));
+            QCOMPARE(QPoint(help->Left(), help->Top()), corner + QPoint(50, 50));
+            QTRY_COMPARE(help->frameGeometry().topLeft(), corner + QPoint(50, 50));
+            QVERIFY(help->geometry().top() > help->frameGeometry().top()); // the frame, not the inside
+        }
+        QCOMPARE(openHelpWindows().size(), 1);
+    }
+
+    // A selection shows only while the help text has the focus.
+    void theSelectionIsHiddenWithoutTheFocus()
+    {
+        Help *help = HelpInstance();
+        TextArea *area = help->EditField1();
+        makeActive(help);
+        area->clearFocus();
+        QVERIFY(!area->hasFocus());
+        const QImage plain = area->viewport()->grab().toImage();
+        area->setSelStart(0);
+        area->setSelLength(200);
+        QCOMPARE(area->viewport()->grab().toImage(), plain);
+        area->setFocus();
+        QVERIFY(area->hasFocus());
+        QVERIFY(area->viewport()->grab().toImage() != plain);
+        area->clearFocus();
+        QCOMPARE(area->viewport()->grab().toImage(), plain);
+        QCOMPARE(area->SelLength(), 200); // hidden, not dropped
+    }
+
     void selectionReport()
     {
         Help *help = HelpInstance();
