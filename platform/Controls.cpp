@@ -184,15 +184,6 @@ Listbox::Listbox(QWidget *parent) : QTableWidget(parent)
     setTabKeyNavigation(false); // Tab leaves the list instead of walking its cells
 }
 
-void Listbox::focusInEvent(QFocusEvent *event)
-{
-    QTableWidget::focusInEvent(event);
-    if (event->reason() == Qt::TabFocusReason)
-        focusNextChild();
-    else if (event->reason() == Qt::BacktabFocusReason)
-        focusPreviousChild();
-}
-
 void Listbox::setInitialValue(const QString &rowsText)
 {
     setRowCount(0);

@@ -89,8 +89,6 @@ public:
     void RemoveRow(int row);
     int ListCount() const { return rowCount(); }
     int LastIndex() const { return m_lastIndex; }
-protected:
-    void focusInEvent(QFocusEvent *event) override;
 private:
     int m_lastIndex = -1;
 };

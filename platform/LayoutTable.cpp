@@ -3,6 +3,7 @@
 #include "platform/ReaderTextArea.h"
 #include "platform/RubberViews.h"
 
+#include <QFocusEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -15,6 +16,40 @@ namespace {
 // system font is Liberation Sans too, so that every screen lays out alike.
 constexpr const char *kFontFamily = "Liberation Sans";
 constexpr int kSystemFontPixels = 12;
+
+// A control that the layout places outside the window is never seen: when Tab
+// or Shift+Tab brings the focus to it, the focus goes on in the same direction.
+class PassFocusOn : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            return false;
+        auto *control = static_cast<QWidget *>(watched);
+        const bool forward = reason == Qt::TabFocusReason;
+        for (QWidget *next = step(control, forward); next != control; next = step(next, forward)) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() && next->isVisibleTo(control->window())
+                && next->window() == control->window()) {
+                next->setFocus(reason); // a next control outside the window passes it on in turn
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    static QWidget *step(QWidget *widget, bool forward)
+    {
+        return forward ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    }
+};
 
 QFont layoutFont(const ControlDescription &description)
 {
@@ -153,6 +188,9 @@ QObject *createControl(ToolkitWindow *window, const ControlDescription &descript
     widget->setEnabled(!(description.settings & kDisabled));
     if (description.tabIndex < 0 || (description.settings & kNoFocus))
         widget->setFocusPolicy(Qt::NoFocus);
+    const QRect inWindow(QPoint(description.left, description.top), QSize(description.width, description.height));
+    if (!inWindow.intersects(QRect(QPoint(0, 0), window->content()->size())))
+        widget->installEventFilter(new PassFocusOn(widget));
     widget->setVisible(!(description.settings & kHidden));
     return widget;
 }

@@ -360,8 +360,9 @@ private slots:
         QTest::newRow("Shift+Tab, two bookmarks") << true << true;
     }
 
-    // Every enabled control of the focus order gets the focus in turn, the two
-    // hidden lists included, and each key press moves it to another control.
+    // Every enabled control of the focus order gets the focus in turn, the
+    // controls outside the window included, and each key press moves it to
+    // another control that can be seen.
     void tabAndShiftTabWalkEveryControlInOrder()
     {
         QFETCH(bool, bookmarks);
@@ -382,12 +383,13 @@ private slots:
         w->EditField1()->SetFocus();
         FocusRecorder recorder(w);
         QWidget *before = QApplication::focusWidget();
-        const qsizetype presses = order.size() - 2; // the lists take the focus on the way
+        const qsizetype presses = order.size() - 3; // the lists and PushButton1 take the focus on the way
         for (qsizetype press = 0; press < presses; ++press) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
             QWidget *now = QApplication::focusWidget();
             QVERIFY2(now != before, qPrintable(now->objectName()));
-            QVERIFY2(now->property("layoutControl").toBool() && !qobject_cast<Listbox *>(now), qPrintable(now->objectName()));
+            QVERIFY2(now->property("layoutControl").toBool() && w->content()->rect().intersects(now->geometry()),
+                     qPrintable(now->objectName()));
             before = now;
         }
         QCOMPARE(recorder.names, order);
