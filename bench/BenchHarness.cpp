@@ -63,6 +63,8 @@ int main(int argc, char **argv)
             c.body();
             times.push_back(timer.nsecsElapsed() / 1e6);
         }
+        if (c.finish)
+            c.finish();
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
         medians[c.name] = median;

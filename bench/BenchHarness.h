@@ -10,6 +10,7 @@ struct BenchCase
     std::function<void()> prepare; // run before each timed pass, not timed
     std::function<void()> body;    // the timed pass
     int passes = 5;
+    std::function<void()> finish = nullptr; // run once after the last pass: leaves nothing behind for later cases
 };
 
 bool addBenchmark(BenchCase benchCase);

@@ -26,15 +26,20 @@ const QByteArray &listBytes()
     return bytes;
 }
 
-QString listPath() { return QDir(dataFolder()).filePath(QStringLiteral("lumenor.txt")); }
+// The main window's list file, which the window cases use; the plain cases use another
+// file, so that no later benchmark opens a main window with 100,000 bookmarks.
+QString windowListPath() { return QDir(dataFolder()).filePath(QStringLiteral("lumenor.txt")); }
+QString listPath() { return QDir(dataFolder()).filePath(QStringLiteral("bench list.txt")); }
 
-void writePlainList()
+void writePlainList(const QString &path)
 {
     QDir().mkpath(dataFolder());
-    FILE *file = std::fopen(QFile::encodeName(listPath()).constData(), "wb");
+    FILE *file = std::fopen(QFile::encodeName(path).constData(), "wb");
     std::fwrite(listBytes().constData(), 1, size_t(listBytes().size()), file);
     std::fclose(file);
 }
+
+void writePlainListFile() { writePlainList(listPath()); }
 
 QByteArray readPlainList()
 {
@@ -64,13 +69,13 @@ Window1 *emptiedWindow()
 
 } // namespace
 
-LUMENOR_BENCH({"bookmark list (plain calls): 100,000 bookmarks read", writePlainList,
+LUMENOR_BENCH({"bookmark list (plain calls): 100,000 bookmarks read", writePlainListFile,
                [] { sink = readPlainList().size(); }, 11});
-LUMENOR_BENCH({"bookmark list: 100,000 bookmarks read and parsed", writePlainList,
+LUMENOR_BENCH({"bookmark list: 100,000 bookmarks read and parsed", writePlainListFile,
                [] { sink = readBookmarkFile(listPath()).size(); }, 11});
 LUMENOR_COMPARE("bookmark list: 100,000 bookmarks read and parsed", "bookmark list (plain calls): 100,000 bookmarks read");
 
-LUMENOR_BENCH({"bookmark list (plain calls): 100,000 bookmarks written", nullptr, writePlainList, 11});
+LUMENOR_BENCH({"bookmark list (plain calls): 100,000 bookmarks written", nullptr, writePlainListFile, 11});
 LUMENOR_BENCH({"bookmark list: 100,000 bookmarks written", nullptr,
                [] {
                    static const QList<BookmarkEntry> entries = parseBookmarkList(listBytes());
@@ -80,7 +85,7 @@ LUMENOR_BENCH({"bookmark list: 100,000 bookmarks written", nullptr,
 LUMENOR_COMPARE("bookmark list: 100,000 bookmarks written", "bookmark list (plain calls): 100,000 bookmarks written");
 
 LUMENOR_BENCH({"bookmark list: 100,000 loaded into the main window", [] {
-                   writePlainList();
+                   writePlainList(windowListPath());
                    emptiedWindow();
                },
                [] {
@@ -89,5 +94,9 @@ LUMENOR_BENCH({"bookmark list: 100,000 loaded into the main window", [] {
                },
                5});
 LUMENOR_COMPARE("bookmark list: 100,000 loaded into the main window", "bookmark list (plain calls): 100,000 bookmarks read");
-LUMENOR_BENCH({"bookmark list: 100,000 saved from the main window", nullptr, [] { window->SaveBookmarks(); }, 5});
+LUMENOR_BENCH({"bookmark list: 100,000 saved from the main window", nullptr, [] { window->SaveBookmarks(); }, 5, [] {
+                   delete window.data();
+                   QFile::remove(windowListPath());
+                   QFile::remove(listPath());
+               }});
 LUMENOR_COMPARE("bookmark list: 100,000 saved from the main window", "bookmark list (plain calls): 100,000 bookmarks written");

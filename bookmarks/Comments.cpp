@@ -29,7 +29,6 @@ void Window1::getPlist2()
             // The field must not keep another bookmark's text: it would be saved under this one.
             state.ignoreCommentChange = true;
             Comments()->SetText(QString());
-            state.commentDirty = false;
             showMessage(QStringLiteral("%1\n\nThe comment field was emptied; the file was left as it is.").arg(error.message()));
         }
     }
