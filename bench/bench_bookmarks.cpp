@@ -60,10 +60,11 @@ Window1 *emptiedWindow()
         window->Timer1()->stop();
         window->WaitTimer()->stop();
     }
-    while (window->Bookmarks()->ListCount() > 1) {
-        window->Bookmarks()->RemoveRow(1);
-        window->ScrollList()->RemoveRow(1);
-    }
+    // Back to the title rows alone, in one step each.
+    const QString title = window->Bookmarks()->List(0);
+    window->Bookmarks()->clear();
+    window->Bookmarks()->AddRow(title);
+    window->ScrollList()->setRowCount(1);
     return window;
 }
 

@@ -23,10 +23,14 @@ void Window1::LoadBookmarks()
         m_bookmarkFileUnread = true;
         throw;
     }
+    QStringList names;
+    QStringList positions;
     for (const BookmarkEntry &entry : entries) {
-        Bookmarks()->AddRow(entry.name);
-        ScrollList()->AddRow(entry.position);
+        names.append(entry.name);
+        positions.append(entry.position);
     }
+    Bookmarks()->AddRows(names);
+    ScrollList()->AddRows(positions);
 }
 
 void Window1::SaveBookmarks()

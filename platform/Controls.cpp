@@ -218,6 +218,17 @@ void Listbox::AddRow(const QString &firstCell)
     m_lastIndex = r;
 }
 
+void Listbox::AddRows(const QStringList &firstCells)
+{
+    if (firstCells.isEmpty())
+        return;
+    const int first = rowCount();
+    setRowCount(first + int(firstCells.size()));
+    for (int i = 0; i < firstCells.size(); ++i)
+        setItem(first + i, 0, new QTableWidgetItem(firstCells.at(i)));
+    m_lastIndex = rowCount() - 1;
+}
+
 void Listbox::RemoveRow(int row)
 {
     if (row >= 0 && row < rowCount())

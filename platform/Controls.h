@@ -57,6 +57,7 @@ class PopupMenu : public QComboBox
 public:
     explicit PopupMenu(QWidget *parent = nullptr);
     void AddRow(const QString &text) { addItem(text); }
+    void AddRows(const QStringList &texts) { addItems(texts); }
     void RemoveRow(int row) { removeItem(row); }
     QString List(int row) const { return itemText(row); }
     int ListCount() const { return count(); }
@@ -86,6 +87,9 @@ public:
     QString Cell(int row, int column) const;
     void setCell(int row, int column, const QString &text);
     void AddRow(const QString &firstCell);
+    // Appends one row for each first cell in one step: row by row, the table's
+    // header makes appending many rows take time that grows with their square.
+    void AddRows(const QStringList &firstCells);
     void RemoveRow(int row);
     int ListCount() const { return rowCount(); }
     int LastIndex() const { return m_lastIndex; }
