@@ -1,6 +1,5 @@
 #include "platform/Controls.h"
 
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>

@@ -76,8 +76,8 @@ private:
     int m_changesAtPickStart = -1; // -1: no pick under way
 };
 
-// A list of rows and cells, used as a hidden table. It keeps its place in the
-// focus order, but Tab and Shift+Tab pass straight through it: nobody can see it.
+// A list of rows and cells, used as a hidden table. Tab leaves it rather than
+// walking its cells (placed outside its window, it passes the focus on).
 class Listbox : public QTableWidget
 {
     Q_OBJECT
