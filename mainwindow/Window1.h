@@ -119,6 +119,11 @@ public:
     void getPlist2();
     void savePlist2();
 
+    // The close's saves, with no question asked, for an end that cannot wait for
+    // the user (a termination signal, the end of the session). Returns what could
+    // not be saved, empty when everything was.
+    QString saveWithoutQuestions();
+
 protected:
     void Event_Open() override;
     void Event_Close() override;

@@ -55,6 +55,8 @@ void Window1::Event_Close()
     QCoreApplication::quit();
 }
 
+QString Window1::saveWithoutQuestions() { return QString(); }
+
 // Every change of size shows the text from its first line again, with every
 // control rescaled; Qt reports a change once, so both steps run for it.
 void Window1::Event_Resizing()
