@@ -16,13 +16,7 @@ QString listFilePath() { return QDir(dataFolder()).filePath(QStringLiteral("lume
 
 void Window1::LoadBookmarks()
 {
-    QList<BookmarkEntry> entries;
-    try {
-        entries = readBookmarkFile(listFilePath());
-    } catch (const ProgramError &) {
-        m_bookmarkFileUnread = true;
-        throw;
-    }
+    const QList<BookmarkEntry> entries = readBookmarkFile(listFilePath());
     QStringList names;
     QStringList positions;
     for (const BookmarkEntry &entry : entries) {
@@ -31,11 +25,12 @@ void Window1::LoadBookmarks()
     }
     Bookmarks()->AddRows(names);
     ScrollList()->AddRows(positions);
+    m_bookmarkListReadWhole = true;
 }
 
 void Window1::SaveBookmarks()
 {
-    if (m_bookmarkFileUnread) {
+    if (!m_bookmarkListReadWhole) {
         // The file may hold bookmarks this run never saw: it is left as it was.
         if (Bookmarks()->ListCount() > 1)
             throw ProgramError(QStringLiteral("IOException"),
@@ -44,10 +39,23 @@ void Window1::SaveBookmarks()
                                    .arg(QDir::toNativeSeparators(listFilePath())));
         return;
     }
+    // A counter of its own: the chosen bookmark's row must survive a save that
+    // does not end the program (a close the user cancels, a save after an add).
     QList<BookmarkEntry> entries;
-    for (state.bookmarkIndex = 1; state.bookmarkIndex <= Bookmarks()->ListCount() - 1; ++state.bookmarkIndex)
-        entries.append({Bookmarks()->List(state.bookmarkIndex), ScrollList()->Cell(state.bookmarkIndex, 0)});
+    for (int row = 1; row <= Bookmarks()->ListCount() - 1; ++row)
+        entries.append({Bookmarks()->List(row), ScrollList()->Cell(row, 0)});
     writeBookmarkFile(listFilePath(), entries);
+}
+
+void Window1::saveBookmarksNow()
+{
+    try {
+        SaveBookmarks();
+    } catch (const ProgramError &error) {
+        showMessage(QStringLiteral("%1\n\nThe bookmarks stay in the list; they are saved again at the next change "
+                                   "and when the program closes.")
+                        .arg(error.message()));
+    }
 }
 
 void Window1::AddBookmark_Action()
@@ -129,4 +137,5 @@ void Window1::DeleteBookmark_Action()
     // Emptying the field counts as a change, but the field now belongs to no
     // bookmark: nothing is left to save or to ask about.
     state.commentDirty = false;
+    saveBookmarksNow();
 }

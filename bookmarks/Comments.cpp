@@ -73,9 +73,53 @@ void Window1::ClearComment_Action()
 
 void Window1::UpdateComment_Action()
 {
+    if (Bookmarks()->ListIndex() <= 0) {
+        // A comment is kept only with a bookmark: the title row has none to keep it.
+        showMessage(QStringLiteral("No bookmark is chosen, so the comment was not saved. "
+                                   "Choose a bookmark or add one first; the comment stays in the field."));
+        return;
+    }
     state.bookmarkIndex = Bookmarks()->ListIndex();
     state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
     state.commentKey = state.posText;
     savePlist2();
     state.commentDirty = false;
+}
+
+void Window1::offerToSaveComment()
+{
+    if (state.bookmarkIndex <= 0 || !state.commentDirty)
+        return;
+    if (askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo) != kAnswerYes)
+        return;
+    state.currentKey = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.commentKey = state.currentKey;
+    savePlist2();
+}
+
+bool Window1::keepStoredComment()
+{
+    const QString path = commentFilePath(dataFolder(), state.commentKey);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QString stored;
+    try {
+        stored = readCommentFile(path);
+    } catch (const ProgramError &error) {
+        state.commentDirty = true; // the field's text has not been stored anywhere
+        throw ProgramError(error.kind(), QStringLiteral("%1 The comment stored there was left as it is.").arg(error.message()));
+    }
+    const QString typed = Comments()->Text();
+    if (stored.isEmpty() || stored == typed)
+        return false;
+    // An empty field replaces nothing; any other text replaces only on the user's word.
+    if (!typed.trimmed().isEmpty()
+        && askQuestion(QStringLiteral("Another bookmark at this place already has a comment. "
+                                      "Do you want to replace it with the text in the comment field?"),
+                       kAskYesNo)
+            == kAnswerYes)
+        return false;
+    Comments()->SetText(stored);
+    state.commentDirty = false;
+    return true;
 }

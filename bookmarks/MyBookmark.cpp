@@ -74,7 +74,8 @@ void MyBookmark::Enter_Action()
     main->state.commentKey = main->ScrollList()->Cell(main->ScrollList()->LastIndex(), 0);
     QString notSaved;
     try {
-        main->savePlist2();
+        if (!main->keepStoredComment())
+            main->savePlist2();
     } catch (const ProgramError &error) {
         notSaved = error.message(); // the comment stays marked as edited, so a later save can store it
     }
@@ -84,6 +85,7 @@ void MyBookmark::Enter_Action()
         showMessage(QStringLiteral("The bookmark was added, but its comment could not be saved; "
                                    "it stays in the comment field for a later Update Comment.\n\n%1")
                         .arg(notSaved));
+    main->saveBookmarksNow();
 }
 
 void MyBookmark::Cancel_Action() { MyBookmarkInstance()->Close(); }

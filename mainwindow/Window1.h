@@ -118,6 +118,17 @@ public:
     void SaveBookmarks();
     void getPlist2();
     void savePlist2();
+    // Writes the list at once, after an add or a delete; a failure is told and
+    // the bookmarks stay in the window for the next save.
+    void saveBookmarksNow();
+    // Before a control empties the comment field: offers to store the chosen
+    // bookmark's edited comment. Raises when the user said Yes and it could not
+    // be stored, so that the control stops with the edit still in the field.
+    void offerToSaveComment();
+    // For a new bookmark at a position whose comment file already holds text:
+    // shows and keeps that comment (returning true) unless the field holds other
+    // text that the user chooses to put in its place.
+    bool keepStoredComment();
 
     // The close's saves, with no question asked, for an end that cannot wait for
     // the user (a termination signal, the end of the session). Returns what could
@@ -131,8 +142,9 @@ protected:
     void Event_Resized() override;
 
 private:
-    // The bookmark list file could not be read at open: this run never replaces it.
-    bool m_bookmarkFileUnread = false;
+    // Only a list read whole at open may be replaced: until then, or when it
+    // could not be read, the file may hold bookmarks this run never saw.
+    bool m_bookmarkListReadWhole = false;
 
     void Layout();
     void CreateControls();

@@ -25,37 +25,57 @@ void Window1::Event_Open()
 
 void Window1::Event_Close()
 {
-    bool stay = false;
+    // Every save is tried before anything is asked, so the question can say
+    // exactly what would be lost.
+    QStringList notSaved;
     state.bookmarkIndex = Bookmarks()->ListIndex();
     if (state.bookmarkIndex > 0 && state.commentDirty) {
         state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
         state.commentKey = state.posText;
-        // A comment that cannot be written must not keep the bookmark list from being saved.
         try {
             savePlist2();
         } catch (const ProgramError &error) {
-            stay = askQuestion(QStringLiteral("Your comment could not be saved.\n\n%1\n\n"
-                                              "Quit anyway? Your edit of the comment will be lost. "
-                                              "Choose Cancel to keep the window open with your edit.")
-                                   .arg(error.message()),
-                               kAskOkCancel)
-                != kAnswerOk;
+            notSaved << QStringLiteral("Your comment could not be saved. %1").arg(error.message());
         }
     }
     try {
         SaveBookmarks();
     } catch (const ProgramError &error) {
-        showMessage(QStringLiteral("Your bookmarks could not be saved; the bookmark file keeps its last saved list.\n\n%1")
-                        .arg(error.message()));
+        notSaved << QStringLiteral("Your bookmarks could not be saved. %1").arg(error.message());
     }
-    if (stay) {
+    if (!notSaved.isEmpty()
+        && askQuestion(notSaved.join(QStringLiteral("\n\n"))
+                           + QStringLiteral("\n\nQuit anyway? What could not be saved will be lost. "
+                                            "Choose Cancel to keep the window open with everything in place."),
+                       kAskOkCancel)
+            != kAnswerOk) {
         keepOpen();
         return;
     }
     QCoreApplication::quit();
 }
 
-QString Window1::saveWithoutQuestions() { return QString(); }
+QString Window1::saveWithoutQuestions()
+{
+    QStringList notSaved;
+    // The field belongs to the bookmark taken last, which is not the menu's row
+    // while the menu's own question is still open.
+    const int row = state.bookmarkIndex;
+    if (row > 0 && row < ScrollList()->ListCount() && state.commentDirty) {
+        state.commentKey = ScrollList()->Cell(row, 0);
+        try {
+            savePlist2();
+        } catch (const ProgramError &error) {
+            notSaved << error.message();
+        }
+    }
+    try {
+        SaveBookmarks();
+    } catch (const ProgramError &error) {
+        notSaved << error.message();
+    }
+    return notSaved.join(QLatin1Char('\n'));
+}
 
 // Every change of size shows the text from its first line again, with every
 // control rescaled; Qt reports a change once, so both steps run for it.

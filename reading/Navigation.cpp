@@ -13,6 +13,7 @@ constexpr int kLastStepLine = 126848;
 
 void stepTopLine(Window1 &window, int delta)
 {
+    window.offerToSaveComment();
     ReaderTextArea *text = window.EditField1();
     int top = text->ScrollPosition() + delta;
     if (delta < 0 && top < 0)

@@ -121,13 +121,17 @@ private slots:
         QCOMPARE(w->Comments()->Text(), QString("new"));
     }
 
-    void updateOnTheTitleRowWritesTheTitleRowsFile()
+    void updateOnTheTitleRowSavesNothingAndSaysSo()
     {
         Window1 *w = openMainWindow();
         typeComment(w, "nobody's");
+        QString shown;
+        answerMessageBox("OK", &shown);
         QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
-        QCOMPARE(commentBytes("Scroll Position"), QByteArray("nobody's"));
+        QVERIFY2(shown.contains("No bookmark is chosen"), qPrintable(shown));
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList());
         QCOMPARE(w->Comments()->Text(), QString("nobody's"));
+        QVERIFY(w->state.commentDirty);
         QCOMPARE(w->state.bookmarkIndex, 0);
     }
 

@@ -85,10 +85,11 @@ private slots:
         Window1 *w = openMainWindow();
         w->EditField1()->setScrollPosition(300);
         w->Comments()->SetText("second comment");
+        answerMessageBox("Yes"); // to replace the shared comment
         addBookmark(w, "Same");
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Same", "Same"}));
         QCOMPARE(bookmarkPositions(w), (QStringList{"Scroll Position", "300", "300"}));
-        QCOMPARE(commentBytes("300"), QByteArray("second comment")); // the shared comment is replaced
+        QCOMPARE(commentBytes("300"), QByteArray("second comment"));
     }
 
     void cancelAndTheCloseBoxChangeNothing_data()
@@ -168,6 +169,8 @@ private slots:
         for (int i = 0; i < names.size(); ++i) {
             w->EditField1()->setScrollPosition(lines[i]);
             w->Comments()->SetText(comments[i]);
+            if (i == 3)
+                answerMessageBox("Yes"); // replaces the comment of the first, at the same line
             addBookmark(w, names[i]);
         }
         chooseBookmark(w, 3);
@@ -198,13 +201,16 @@ private slots:
         w->Comments()->SetText("longer than the disk allows");
         QPointer<MyBookmark> dialog = openNameDialog(w);
         QTest::keyClicks(dialog->BookmarkField(), "Name");
-        QString report;
-        answerMessageBox("OK", &report);
+        QStringList reports;
+        answerEveryMessageBox("OK", &reports);
         {
             FileSizeLimit limit(4);
             QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
         }
-        QVERIFY2(report.contains("The comment could not be saved"), qPrintable(report));
+        stopAnsweringMessageBoxes();
+        QCOMPARE(reports.size(), 2); // the comment, then the list that the add saves
+        QVERIFY2(reports[0].contains("The comment could not be saved"), qPrintable(reports[0]));
+        QVERIFY2(reports[1].contains("The bookmark list could not be saved"), qPrintable(reports[1]));
         QCOMPARE(w->Bookmarks()->ListIndex(), 1);
         QVERIFY(w->state.commentDirty); // not stored yet, so the close stores it
         QVERIFY(!dialog || !dialog->isVisible()); // the bookmark is made: nothing more to enter
@@ -234,14 +240,17 @@ private slots:
         const QByteArray old("Genesis\n0\nExodus\n4021\n");
         writeList(old);
         Window1 *w = openMainWindow();
-        addBookmark(w, "A bookmark with a long enough name");
         QStringList shown;
         answerEveryMessageBox("OK", &shown);
         {
             FileSizeLimit limit(old.size());
+            addBookmark(w, "A bookmark with a long enough name");
             w->close();
         }
-        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.size(), 2); // at the add, then the close's "Quit anyway?", answered OK
+        QVERIFY2(shown[1].contains("bookmarks could not be saved") && shown[1].contains("Quit anyway?"),
+                 qPrintable(shown[1]));
+        QVERIFY(!w->isVisible());
         QCOMPARE(listBytes(), old);
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"01.txt", "lumenor.txt"}));
     }

@@ -70,7 +70,8 @@ private slots:
         allowEverything(dataFile("lumenor.txt"));
         QCOMPARE(listBytes(), old);
         if (addOne) {
-            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.size(), 3); // at open, at the add, at the close
+            QVERIFY2(shown.at(1).contains("were not saved"), qPrintable(shown.at(1)));
             QVERIFY2(shown.last().contains("were not saved") && shown.last().contains("lumenor.txt"),
                      qPrintable(shown.last()));
         } else {

@@ -138,10 +138,11 @@ private slots:
         if (!permissionsBind())
             QSKIP("file permissions do not bind this process");
         run([](Window1 *w) {
-            addBookmark(w, QStringLiteral("New"));
             QFile::setPermissions(testDataFolder(), QFile::ReadOwner | QFile::ExeOwner);
+            addBookmark(w, QStringLiteral("New"));
         });
         QCOMPARE(listBytes(), QByteArray("Old\n1\n"));
+        QCOMPARE(shown.size(), 3); // the comment and the list at the add, then the close's question
         QVERIFY(shown.last().contains(QStringLiteral("bookmarks could not be saved")));
     }
 };
