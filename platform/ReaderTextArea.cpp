@@ -37,6 +37,7 @@ ReaderTextArea::ReaderTextArea(QWidget *parent) : QAbstractScrollArea(parent)
     pal.setColor(QPalette::Window, Qt::white);
     viewport()->setPalette(pal);
     viewport()->setBackgroundRole(QPalette::Base);
+    connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, &ReaderTextArea::updateScrollBar);
     m_font.setFamily(QStringLiteral("Liberation Sans"));
     measureFont();
 }
@@ -148,12 +149,17 @@ void ReaderTextArea::ensureLayout() const
     const_cast<ReaderTextArea *>(this)->updateScrollBar();
 }
 
+int ReaderTextArea::lastFullPaneTop() const { return qMax(0, m_layout.lineCount() - visibleLineCount()); }
+
 void ReaderTextArea::updateScrollBar()
 {
     QScrollBar *bar = verticalScrollBar();
     const QSignalBlocker block(bar);
-    // The last line may be scrolled up to the top of the area.
-    bar->setRange(0, qMax(0, m_layout.lineCount() - 1));
+    // The bar ends where the last line stands at the bottom of a full area.
+    // A top line that the program put further down widens the range to
+    // itself, so that the bar's value is always the top line; the range
+    // narrows again as the reader scrolls up.
+    bar->setRange(0, qMax(lastFullPaneTop(), m_topLine));
     bar->setPageStep(visibleLineCount());
     bar->setSingleStep(1);
     bar->setValue(m_topLine);
@@ -166,15 +172,23 @@ void ReaderTextArea::setScrollPosition(int line)
     if (line == m_topLine)
         return;
     m_topLine = line;
-    const QSignalBlocker block(verticalScrollBar());
-    verticalScrollBar()->setValue(line);
+    updateScrollBar();
     viewport()->update();
+}
+
+void ReaderTextArea::scrollByReader(int line)
+{
+    ensureLayout();
+    verticalScrollBar()->setValue(line); // kept within the bar's range
 }
 
 void ReaderTextArea::scrollContentsBy(int, int)
 {
     ensureLayout();
     m_topLine = verticalScrollBar()->value();
+    // A drag keeps its range until the slider is let go.
+    if (!verticalScrollBar()->isSliderDown())
+        updateScrollBar();
     viewport()->update();
 }
 
@@ -325,12 +339,12 @@ void ReaderTextArea::keyPressEvent(QKeyEvent *event)
     ensureLayout();
     const int page = qMax(1, visibleLineCount() - 1);
     switch (event->key()) {
-    case Qt::Key_Up: setScrollPosition(m_topLine - 1); return;
-    case Qt::Key_Down: setScrollPosition(m_topLine + 1); return;
-    case Qt::Key_PageUp: setScrollPosition(m_topLine - page); return;
-    case Qt::Key_PageDown: setScrollPosition(m_topLine + page); return;
-    case Qt::Key_Home: setScrollPosition(0); return;
-    case Qt::Key_End: setScrollPosition(m_layout.lineCount() - visibleLineCount()); return;
+    case Qt::Key_Up: scrollByReader(m_topLine - 1); return;
+    case Qt::Key_Down: scrollByReader(m_topLine + 1); return;
+    case Qt::Key_PageUp: scrollByReader(m_topLine - page); return;
+    case Qt::Key_PageDown: scrollByReader(m_topLine + page); return;
+    case Qt::Key_Home: scrollByReader(0); return;
+    case Qt::Key_End: scrollByReader(lastFullPaneTop()); return;
     default: QAbstractScrollArea::keyPressEvent(event);
     }
 }
@@ -352,9 +366,9 @@ void ReaderTextArea::mouseMoveEvent(QMouseEvent *event)
         return;
     const QPoint point = event->position().toPoint();
     if (point.y() < 0)
-        setScrollPosition(m_topLine - 1);
+        scrollByReader(m_topLine - 1);
     else if (point.y() > viewport()->height())
-        setScrollPosition(m_topLine + 1);
+        scrollByReader(m_topLine + 1);
     setSelection(m_anchor, offsetAtPoint(point));
 }
 

@@ -76,7 +76,12 @@ private:
     int wrapWidth() const;
     int lineHeight() const;
     qsizetype offsetAtPoint(const QPoint &point) const;
+    // The top line with the last line at the bottom of the area: where the scroll bar ends.
+    int lastFullPaneTop() const;
     void updateScrollBar();
+    // Moves the top line for the reader's keys and drags as the wheel does:
+    // through the scroll bar, so never past its end.
+    void scrollByReader(int line);
     void setSelection(qsizetype anchor, qsizetype cursor);
 
     StyledBytes m_styled;

@@ -3,6 +3,7 @@
 #include "platform/Strings.h"
 #include "reading/BookTable.h"
 #include "reading/CommentReset.h"
+#include "reading/VerseMarker.h"
 
 using namespace BookTable;
 
@@ -44,14 +45,13 @@ void Window1::Jump_Action()
         return;
     }
 
-    const QString chapter = Chap()->Text().isEmpty() ? QStringLiteral("1") : Chap()->Text();
-    const QString verse = Verse()->Text().isEmpty() ? QStringLiteral("1") : Verse()->Text();
-    const QByteArray key = (chapter + QLatin1Char(':') + verse).toUtf8();
+    // An empty field reads as 1; "03" is chapter 3.
+    const int chapter = Chap()->Text().isEmpty() ? 1 : textToWholeNumber(Chap()->Text());
+    const int verse = Verse()->Text().isEmpty() ? 1 : textToWholeNumber(Verse()->Text());
     state.scratchText = text->Text(); // shares the text's bytes
     const int stop = textToWholeNumber(BibleBooks()->Cell(row, kStopColumn));
-    // A plain byte search from the line end just before the heading up to the
-    // book's end: a missing verse is found inside a later marker ending alike.
-    const int found = findBytes(start, leftBytes(state.scratchText, stop), key);
+    // From the line end just before the heading up to the book's end.
+    const int found = findVerseMarker(start, leftBytes(state.scratchText, stop), chapter, verse);
     if (found == 0) {
         showMessage(QStringLiteral("Sorry, verse not found!"));
         return;

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -122,6 +123,36 @@ class FoundationReaderTest : public QObject
             qWarning("main window did not become active");
         w->EditField1()->SetFocus();
         return w;
+    }
+
+    // Drags the scroll bar's slider with the mouse to below the bar's end.
+    static void dragSliderToTheBottom(QScrollBar *bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.subControls = QStyle::SC_All;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        const QPoint handle = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+        const QPoint below(handle.x(), bar->height() + 40);
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(bar, below);
+        QVERIFY(bar->isSliderDown());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, below);
+        QVERIFY(!bar->isSliderDown());
+    }
+
+    static void turnWheelDown(ReaderTextArea *area)
+    {
+        const QPoint at(20, 20);
+        QWheelEvent down(at, area->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(area->viewport(), &down);
     }
 
     static int pixelsOf(const QImage &image, const std::function<bool(QRgb)> &wanted, QRect within = {})
@@ -315,7 +346,8 @@ private slots:
         QCOMPARE(area->property("ScrollPosition").toInt(), expected);
         QCOMPARE(area->ScrollPosition(), expected);
         QCOMPARE(area->verticalScrollBar()->value(), expected);
-        QCOMPARE(area->verticalScrollBar()->maximum(), area->lineCount() - 1);
+        // The bar ends with the last line at the bottom of a full area, or at a top line set further down.
+        QCOMPARE(area->verticalScrollBar()->maximum(), qMax(area->lineCount() - area->visibleLineCount(), expected));
     }
 
     void theScrollPositionLineIsTheTopLine_data()
@@ -579,6 +611,91 @@ private slots:
         QCOMPARE(area->ScrollPosition(), wanted);
         QCOMPARE(area->verticalScrollBar()->value(), wanted);
         QCOMPARE(area->Text().size(), 4332584); // read-only: keys never change it
+    }
+
+    void theScrollBarsBottomShowsWhatCtrlEndShows_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("textSize");
+        QTest::newRow("design size") << QSize(330, 180) << 14;
+        QTest::newRow("wide, large text") << QSize(700, 403) << 24;
+        QTest::newRow("narrow, small text") << QSize(200, 150) << 9;
+    }
+
+    void theScrollBarsBottomShowsWhatCtrlEndShows()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, textSize);
+        const auto area = makeArea(size.width(), textSize);
+        area->resize(size);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        const int lineHeight = QFontMetrics(readerFont(textSize)).lineSpacing();
+        QVERIFY(kTopMargin + area->visibleLineCount() * lineHeight <= area->viewport()->height());
+
+        area->setScrollPosition(5000);
+        QTest::keyClick(area.get(), Qt::Key_End, Qt::ControlModifier);
+        const int end = area->ScrollPosition();
+        // The last line is the pane's last whole row.
+        QCOMPARE(end + area->visibleLineCount(), area->lineCount());
+
+        area->setScrollPosition(5000);
+        QScrollBar *bar = area->verticalScrollBar();
+        dragSliderToTheBottom(bar);
+        QCOMPARE(area->ScrollPosition(), end);
+        QCOMPARE(bar->value(), bar->maximum());
+        const QPoint bottomRow(kLeftMargin + 1, kTopMargin + (area->visibleLineCount() - 1) * lineHeight + lineHeight / 2);
+        QTest::mouseClick(area->viewport(), Qt::LeftButton, {}, bottomRow);
+        QCOMPARE(area->LineNumAtCharPos(area->SelStart()), area->lineCount() - 1);
+        QCOMPARE(area->ScrollPosition(), end);
+    }
+
+    void everyWayDownStopsAtTheLastFullPane_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Page Down key") << 0;
+        QTest::newRow("Down key") << 1;
+        QTest::newRow("wheel") << 2;
+        QTest::newRow("the bar's page step") << 3;
+        QTest::newRow("the bar's line step") << 4;
+    }
+
+    void everyWayDownStopsAtTheLastFullPane()
+    {
+        QFETCH(int, way);
+        ReaderTextArea *area = shownWindow()->EditField1();
+        QScrollBar *bar = area->verticalScrollBar();
+        const int end = area->lineCount() - area->visibleLineCount();
+        area->setScrollPosition(end - 25);
+        for (int step = 0; step < 40; ++step) {
+            switch (way) {
+            case 0: QTest::keyClick(area, Qt::Key_PageDown); break;
+            case 1: QTest::keyClick(area, Qt::Key_Down); break;
+            case 2: turnWheelDown(area); break;
+            case 3: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+            case 4: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+            }
+            QVERIFY2(area->ScrollPosition() <= end, qPrintable(QString::number(area->ScrollPosition())));
+        }
+        QCOMPARE(area->ScrollPosition(), end);
+        QCOMPARE(bar->value(), end);
+        QCOMPARE(bar->maximum(), end);
+    }
+
+    void aTopLineSetPastTheBarsEndIsLeftByScrollingUp()
+    {
+        ReaderTextArea *area = shownWindow()->EditField1();
+        QScrollBar *bar = area->verticalScrollBar();
+        const int end = area->lineCount() - area->visibleLineCount();
+        // As a jump or a bookmark near the end sets it: the bar follows the top line.
+        area->setScrollPosition(end + 5);
+        QCOMPARE(area->ScrollPosition(), end + 5);
+        QCOMPARE(bar->value(), end + 5);
+        QTest::keyClick(area, Qt::Key_PageUp);
+        QCOMPARE(area->ScrollPosition(), end - 5);
+        QCOMPARE(bar->maximum(), end);
+        dragSliderToTheBottom(bar);
+        QCOMPARE(area->ScrollPosition(), end);
     }
 
     void theWheelScrollsTheText()

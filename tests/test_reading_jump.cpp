@@ -63,7 +63,7 @@ private slots:
         destroyAllWindows();
     }
 
-    void chapterAndVerseJumpsToTheFirstMatchingMarker_data()
+    void chapterAndVerseJumpsToItsOwnMarker_data()
     {
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("chapter");
@@ -73,16 +73,16 @@ private slots:
         QTest::newRow("John, chapter only") << "NT: John" << "3" << "" << QByteArray("3:1");
         QTest::newRow("John, verse only") << "NT: John" << "" << "16" << QByteArray("1:16");
         QTest::newRow("John 3:16, not 13:16") << "NT: John" << "3" << "16" << QByteArray("3:16");
-        // A verse that does not exist is found inside a later marker ending alike.
-        QTest::newRow("Genesis 1:32 lands on 11:32") << "OT: Genesis" << "1" << "32" << QByteArray("11:32");
-        QTest::newRow("Psalms 1:7 lands on 11:7") << "OT: Psalms" << "1" << "7" << QByteArray("11:7");
-        QTest::newRow("Psalms 1:10 lands on 21:10") << "OT: Psalms" << "1" << "10" << QByteArray("21:10");
-        QTest::newRow("Psalms 03:1 lands on 103:1") << "OT: Psalms" << "03" << "1" << QByteArray("103:1");
-        QTest::newRow("Genesis 0:1 lands on 10:1") << "OT: Genesis" << "0" << "1" << QByteArray("10:1");
+        QTest::newRow("Psalms 03:1 is Psalm 3:1, not 103:1") << "OT: Psalms" << "03" << "1" << QByteArray("3:1");
+        QTest::newRow("Genesis 007:01 is 7:1") << "OT: Genesis" << "007" << "01" << QByteArray("7:1");
+        QTest::newRow("Psalm 119:176, the largest verse") << "OT: Psalms" << "119" << "176" << QByteArray("119:176");
+        QTest::newRow("Genesis 50:26, its last verse") << "OT: Genesis" << "50" << "26" << QByteArray("50:26");
+        QTest::newRow("Jude, its one chapter") << "NT: Jude" << "1" << "" << QByteArray("1:1");
+        QTest::newRow("Jude 1:25, its last verse") << "NT: Jude" << "1" << "25" << QByteArray("1:25");
         QTest::newRow("Revelation 22:21") << "NT: Revelation" << "22" << "21" << QByteArray("22:21");
     }
 
-    void chapterAndVerseJumpsToTheFirstMatchingMarker()
+    void chapterAndVerseJumpsToItsOwnMarker()
     {
         QFETCH(QString, book);
         QFETCH(QString, chapter);
@@ -111,19 +111,28 @@ private slots:
         QCOMPARE(w->state.scratchText.constData(), text->Text().constData()); // shared, not copied
     }
 
-    void aKeyNoMarkerOfTheBookHoldsIsNotFound_data()
+    void aVerseTheBookDoesNotHaveIsNotFound_data()
     {
         QTest::addColumn<QString>("book");
         QTest::addColumn<QString>("chapter");
         QTest::addColumn<QString>("verse");
-        // "2:1" stands in Revelation, but the search ends with Jude.
-        QTest::newRow("Jude 2") << "NT: Jude" << "2" << "";
+        // Each key stands inside a longer marker of the same book.
+        QTest::newRow("Genesis 1:32, not 11:32") << "OT: Genesis" << "1" << "32";
+        QTest::newRow("Psalm 1:7, not 11:7") << "OT: Psalms" << "1" << "7";
+        QTest::newRow("Psalm 1:10, not 21:10") << "OT: Psalms" << "1" << "10";
+        QTest::newRow("Genesis 0:1, not 10:1") << "OT: Genesis" << "0" << "1";
+        QTest::newRow("Genesis 000:1") << "OT: Genesis" << "000" << "1";
+        QTest::newRow("Genesis 1:0") << "OT: Genesis" << "1" << "0";
         QTest::newRow("verse 0") << "NT: Jude" << "1" << "0";
+        // The next book has these, but the search ends with the book picked.
+        QTest::newRow("Jude 2") << "NT: Jude" << "2" << "";
+        QTest::newRow("Ruth 5:1") << "OT: Ruth" << "5" << "1";
+        QTest::newRow("Malachi 4:7") << "OT: Malachi" << "4" << "7";
         QTest::newRow("no book picked, chapter") << "" << "1" << "";
         QTest::newRow("no book picked, verse") << "" << "" << "5";
     }
 
-    void aKeyNoMarkerOfTheBookHoldsIsNotFound()
+    void aVerseTheBookDoesNotHaveIsNotFound()
     {
         QFETCH(QString, book);
         QFETCH(QString, chapter);

@@ -1,6 +1,8 @@
-// The byte search that counting, Find Next and the jump are built on, against
-// a plain reference: the same 1-based answer for every text, key and start.
+// The byte search that counting and Find Next are built on, and the jump's
+// verse-marker search, each against a plain reference: the same 1-based
+// answer for every text, key and start.
 #include "platform/Strings.h"
+#include "reading/VerseMarker.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +25,30 @@ static int referenceCount(QByteArrayView text, QByteArrayView key)
     return hits;
 }
 
+static int referenceMarker(int start, QByteArrayView text, int chapter, int verse)
+{
+    if (chapter < 1 || verse < 1)
+        return 0;
+    const QByteArray marker = QByteArray::number(chapter) + ':' + QByteArray::number(verse) + ' ';
+    for (qsizetype i = qMax(start, 1) - 1; i + marker.size() <= text.size(); ++i) {
+        const bool digitBefore = i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9';
+        if (!digitBefore && text.sliced(i, marker.size()) == marker)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+// Spells the input in the few characters that verse markers are made of, so
+// that markers, and markers inside longer ones, turn up often.
+static QByteArray markerAlphabet(QByteArrayView bytes)
+{
+    static constexpr char kAlphabet[] = "0123:  \rx1";
+    QByteArray text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = kAlphabet[uint8_t(bytes[i]) % (sizeof kAlphabet - 1)];
+    return text;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 3)
@@ -41,6 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int from = 1, p; (p = findBytesIn(from, text, key)) != 0; from = p + 1)
         ++hits;
     if (hits != referenceCount(text, key))
+        abort();
+
+    // The text again as a verse search: the chapter from the first byte, the
+    // verse from the third (0 included), the start as above.
+    const QByteArray markers = markerAlphabet(text);
+    const int chapter = data[0] % 14;
+    const int verse = data[2] % 14;
+    if (findVerseMarker(start, markers, chapter, verse) != referenceMarker(start, markers, chapter, verse))
         abort();
     return 0;
 }
