@@ -7,18 +7,30 @@
 #include "shell/App.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 
-// Page units: the text takes 540 by 720 less the margins, whatever the paper.
+// Page units: the page is 540 by 720, and the text takes it less the margins.
+constexpr double kPageWidth = 540;
+constexpr double kPageHeight = 720;
 constexpr double kTextLeft = 36;
 constexpr double kTextTop = 36;
-constexpr double kTextWidth = 540 - 48;
-constexpr double kBlockHeight = 720 - 48;
-constexpr double kFooterY = 720;
+constexpr double kTextWidth = kPageWidth - 48;
+constexpr double kBlockHeight = kPageHeight - 48;
+constexpr double kFooterY = kPageHeight;
 constexpr double kPageNumberX = 40;
 constexpr double kTimeStampX = 100;
 constexpr double kTextSize = 10;
+
+// The page stands at the paper's corner with a margin at its top and left.
+// Paper that cannot hold it with the same margin at its right and bottom (A4
+// landscape, A5) gets the whole drawing shrunk by one factor, so that nothing
+// falls off the paper and the lines and pages break where they do on Letter.
+double scaleToFit(QSizeF paper)
+{
+    return std::min({1.0, paper.width() / (kPageWidth + kTextLeft), paper.height() / (kPageHeight + kTextTop)});
+}
 
 void setBodyState(PageGraphics &page)
 {
@@ -45,6 +57,7 @@ QString printTimeStamp(const QDateTime &moment)
 
 void printPages(PageGraphics &page, StyledTextPrinter &printer, const QString &timeStamp)
 {
+    page.scaleDrawing(scaleToFit(page.paperSize()));
     int pageNumber = 1;
     while (!printer.Eof()) {
         printer.DrawBlock(kTextLeft, kTextTop, kBlockHeight);

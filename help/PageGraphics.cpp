@@ -68,6 +68,10 @@ void PageGraphics::NextPage()
         throw ProgramError(QStringLiteral("PrinterException"), QStringLiteral("a new page could not be begun"));
 }
 
+QSizeF PageGraphics::paperSize() const { return m_printer->pageLayout().fullRect(QPageLayout::Point).size(); }
+
+void PageGraphics::scaleDrawing(double factor) { m_painter.scale(factor, factor); }
+
 std::unique_ptr<PageGraphics> openPrintDialog()
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);

@@ -26,6 +26,12 @@ public:
     void DrawString(const QString &text, double x, double y);
     void NextPage();
 
+    // The paper's size in page units, turned as it is printed.
+    QSizeF paperSize() const;
+    // Draws everything that follows, on this page and the next, at the factor
+    // of its size, about the paper's top-left corner.
+    void scaleDrawing(double factor);
+
     QPainter &painter() { return m_painter; }
 
 private:

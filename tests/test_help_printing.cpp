@@ -47,8 +47,9 @@ struct PdfPage
     }
 };
 
-// The pages of a PDF file as pdftotext reads them, word by word with their boxes.
-QList<PdfPage> readPdf(const QString &path)
+// The pages of a PDF file as pdftotext reads them, word by word with their boxes;
+// `scale` is the size the pages were drawn at, which moves the footer line.
+QList<PdfPage> readPdf(const QString &path, double scale = 1)
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
@@ -66,7 +67,7 @@ QList<PdfPage> readPdf(const QString &path)
         const QRectF box(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
         const PdfWord word{QTextDocumentFragment::fromHtml(m.captured(7)).toPlainText(), box};
-        (box.top() > 709 ? pages.last().footer : pages.last().body).append(word);
+        (box.top() > 709 * scale ? pages.last().footer : pages.last().body).append(word);
     }
     return pages;
 }
@@ -78,19 +79,21 @@ QString withoutWhitespace(QString text)
 }
 
 // Answers the next print dialog, after the delay, by printing to a PDF file on paper of that size.
-void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPageSize::A4, int delayMs = 0)
+void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPageSize::A4, int delayMs = 0,
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    whenModalShows([path, paper, delayMs](QWidget *modal) {
+    whenModalShows([path, paper, delayMs, orientation](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         if (!dialog) {
             modal->close();
             return;
         }
-        QTimer::singleShot(delayMs, dialog, [dialog, path, paper] {
+        QTimer::singleShot(delayMs, dialog, [dialog, path, paper, orientation] {
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
             printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
             dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
             dialog->printer()->setPageSize(QPageSize(paper));
+            dialog->printer()->setPageOrientation(orientation);
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
                 if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
                     return button->click();
@@ -147,9 +150,22 @@ void printTextToPdf(const QString &text, const QString &path)
 int pdfCount = 0;
 QString newPdfPath() { return QDir(testDataFolder()).filePath(QStringLiteral("help%1.pdf").arg(++pdfCount)); }
 
+// The headings of the help text, in order.
+QStringList helpHeadings()
+{
+    QStringList headings;
+    for (const HelpColourRange &range : helpColourRanges()) {
+        const QString text = helpText().mid(range.start, range.length);
+        if (text.endsWith(QLatin1Char(':')))
+            headings.append(text);
+    }
+    return headings;
+}
+
 // Checks the pages of a printed help text: numbered footers with one time
-// stamp, the whole text in order, everything within the page units.
-void checkHelpPages(const QList<PdfPage> &pages, const QStringList &stamps, QSizeF paper)
+// stamp, every heading once and the whole text in order, everything within
+// the page units, drawn at the scale.
+void checkHelpPages(const QList<PdfPage> &pages, const QStringList &stamps, QSizeF paper, double scale = 1)
 {
     QVERIFY(pages.size() >= 2);
     const QString stamp = pages.first().footerText().section(QLatin1Char(' '), 2);
@@ -162,16 +178,26 @@ void checkHelpPages(const QList<PdfPage> &pages, const QStringList &stamps, QSiz
         QVERIFY(!page.body.isEmpty());
         // The footer's baseline stands at 720, the page number at 40 and the stamp at 100, in 10-unit type.
         const QRectF number = page.footer.first().box;
-        QVERIFY2(qAbs(number.left() - 40) < 1 && number.top() > 709 && number.top() < 713 && qAbs(number.bottom() - 722) < 1.5,
+        QVERIFY2(qAbs(number.left() - 40 * scale) < 1 && number.top() > 709 * scale && number.top() < 713 * scale
+                     && qAbs(number.bottom() - 722 * scale) < 1.5,
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(number.left()).arg(number.top()).arg(number.right()).arg(number.bottom())));
-        QVERIFY(qAbs(page.footer.at(2).box.left() - 100) < 1);
+        QVERIFY(qAbs(page.footer.at(2).box.left() - 100 * scale) < 1);
         for (const PdfWord &word : page.body) {
-            QVERIFY2(word.box.left() >= 35.5 && word.box.right() <= 528.5 && word.box.top() >= 35.5 && word.box.bottom() <= 708.5,
+            QVERIFY2(word.box.left() >= 35.5 * scale && word.box.right() <= 528.5 * scale && word.box.top() >= 35.5 * scale
+                         && word.box.bottom() <= 708.5 * scale,
                      qPrintable(word.text));
         }
         body += page.bodyText();
     }
-    QCOMPARE(withoutWhitespace(body), withoutWhitespace(helpText()));
+    body = withoutWhitespace(body);
+    qsizetype previous = -1;
+    for (const QString &heading : helpHeadings()) {
+        const qsizetype at = body.indexOf(withoutWhitespace(heading));
+        QVERIFY2(at > previous, qPrintable(heading));
+        QVERIFY2(body.indexOf(withoutWhitespace(heading), at + 1) < 0, qPrintable(heading));
+        previous = at;
+    }
+    QCOMPARE(body, withoutWhitespace(helpText()));
 }
 
 } // namespace
@@ -211,6 +237,64 @@ private slots:
         QVERIFY(!helpWindowOpen());
         QVERIFY(QFileInfo::exists(path));
         checkHelpPages(readPdf(path), possibleStamps(before, after), pageSize);
+    }
+
+    void paperSmallerThanThePageGetsItShrunk_data()
+    {
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSizeF>("pageSize");
+        QTest::addColumn<double>("scale");
+        // The page with its half-inch margin at every side, 576 by 756, shrunk just enough to fit.
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << int(QPageLayout::Landscape) << QSizeF(842, 595) << 595.0 / 756;
+        QTest::newRow("A5") << int(QPageSize::A5) << int(QPageLayout::Portrait) << QSizeF(420, 595) << 420.0 / 576;
+        QTest::newRow("A5 landscape") << int(QPageSize::A5) << int(QPageLayout::Landscape) << QSizeF(595, 420) << 420.0 / 756;
+        QTest::newRow("A4 keeps the size") << int(QPageSize::A4) << int(QPageLayout::Portrait) << QSizeF(595, 842) << 1.0;
+    }
+
+    // Paper too small for the page gets the same pages, lines and footers as US letter,
+    // all drawn smaller by one factor, and nothing falls off the paper.
+    void paperSmallerThanThePageGetsItShrunk()
+    {
+        QFETCH(int, paper);
+        QFETCH(int, orientation);
+        QFETCH(QSizeF, pageSize);
+        QFETCH(double, scale);
+        Window1 *main = openMainWindow();
+        const QString letterPath = newPdfPath();
+        printToPdfWhenAsked(letterPath, QPageSize::Letter);
+        main->FilePrintHelp()->trigger();
+        const QList<PdfPage> letter = readPdf(letterPath);
+
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::PageSizeId(paper), 0, QPageLayout::Orientation(orientation));
+        const QDateTime before = QDateTime::currentDateTime();
+        main->FilePrintHelp()->trigger();
+        const QDateTime after = QDateTime::currentDateTime();
+        const QList<PdfPage> pages = readPdf(path, scale);
+        checkHelpPages(pages, possibleStamps(before, after), pageSize, scale);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(pages.size(), letter.size());
+
+        const QRectF printable = QRectF(QPointF(0, 0), pageSize).adjusted(18, 18, -18, -18);
+        for (int i = 0; i < pages.size(); ++i) {
+            const QList<PdfWord> &words = pages.at(i).body;
+            const QList<PdfWord> &letterWords = letter.at(i).body;
+            QCOMPARE(words.size(), letterWords.size());
+            for (int w = 0; w < words.size(); ++w) {
+                const QRectF box = words.at(w).box;
+                const QRectF expected = letterWords.at(w).box;
+                QCOMPARE(words.at(w).text, letterWords.at(w).text);
+                QVERIFY2(qAbs(box.left() - expected.left() * scale) < 0.75 && qAbs(box.top() - expected.top() * scale) < 0.75
+                             && qAbs(box.right() - expected.right() * scale) < 0.75
+                             && qAbs(box.bottom() - expected.bottom() * scale) < 0.75,
+                         qPrintable(words.at(w).text));
+            }
+            for (const QList<PdfWord> *part : {&words, &pages.at(i).footer})
+                for (const PdfWord &word : *part)
+                    QVERIFY2(printable.contains(word.box), qPrintable(word.text));
+        }
     }
 
     // Cmd+P in the help window runs the same printing through the help window's own bar.
