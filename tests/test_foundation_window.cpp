@@ -661,6 +661,38 @@ private slots:
         QCOMPARE(jumps.count(), 1);
     }
 
+    void returnPressesTheFocusedButtonElseTheDefault_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("scrollPosition"); // after the key; -1: where Find puts it
+        QTest::newRow("Return on Fine Scroll Up") << "Up" << int(Qt::Key_Return) << 19;
+        QTest::newRow("Enter on Fine Scroll Down") << "Down" << int(Qt::Key_Enter) << 21;
+        QTest::newRow("Space on Fine Scroll Up") << "Up" << int(Qt::Key_Space) << 19;
+        QTest::newRow("Return in the search field") << "FindString" << int(Qt::Key_Return) << -1;
+    }
+
+    // Find is the default button once a search text is typed.
+    void returnPressesTheFocusedButtonElseTheDefault()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, scrollPosition);
+        Window1 *w = shownWindow();
+        w->FindString()->setFocus();
+        QTest::keyClicks(w->FindString(), QStringLiteral("grace"));
+        QVERIFY(w->Find()->isDefault());
+        w->EditField1()->setScrollPosition(20);
+        QWidget *target = w->control<QWidget>(focus.toLatin1().constData());
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        const bool findRan = scrollPosition < 0;
+        QCOMPARE(w->FindCount()->Text().isEmpty(), !findRan);
+        if (!findRan)
+            QCOMPARE(w->EditField1()->ScrollPosition(), scrollPosition);
+    }
+
     void programSetFieldsCannotBeTypedInto_data()
     {
         QTest::addColumn<QString>("field");
