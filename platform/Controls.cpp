@@ -131,6 +131,9 @@ void TextArea::insertFromMimeData(const QMimeData *source)
 
 PopupMenu::PopupMenu(QWidget *parent) : QComboBox(parent)
 {
+    // A wheel turn that passes over the closed menu must not take the keyboard
+    // from the text the user reads: the next arrow key would pick a row.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::raiseChange);
     connect(this, &QComboBox::activated, this, &PopupMenu::finishPick);
 }

@@ -49,8 +49,8 @@ private:
 };
 
 // Raises Change once for every row the user picks, also the row it already
-// shows, and once for every row the program sets. The wheel picks nothing: a
-// pick is always the user's explicit choice.
+// shows, and once for every row the program sets. The wheel picks nothing and
+// takes no focus: a pick is always the user's explicit choice.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -97,12 +98,15 @@ void pickInList(PopupMenu *menu, int row)
     QVERIFY(!list->isVisible());
 }
 
+// A turn of the mouse wheel over the widget, delivered as the window system's
+// own (only such a turn can move the focus; sendEvent would mark it the program's).
 void turnWheel(QWidget *widget, int notches)
 {
     const QPointF centre = QRectF(widget->rect()).center();
     QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
 }
 
 } // namespace
@@ -450,15 +454,22 @@ private slots:
     void theWheelPicksNothing_data()
     {
         QTest::addColumn<QString>("menu");
-        QTest::newRow("Bookmarks") << "Bookmarks";
-        QTest::newRow("JumpMenu") << "JumpMenu";
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("scrolledBy"); // the Down key after the wheel, in the text with the focus
+        for (const char *menu : {"Bookmarks", "JumpMenu"}) {
+            QTest::addRow("%s, focus in the comment field", menu) << menu << "Comments" << 0;
+            QTest::addRow("%s, focus in the text", menu) << menu << "EditField1" << 1;
+        }
     }
 
     // An edited comment makes a stray bookmark change ask its question, and a
-    // jump menu change would make Jump the default button: neither happens.
+    // jump menu change would make Jump the default button: neither happens,
+    // and the next Down key still goes to the text the focus was in.
     void theWheelPicksNothing()
     {
         QFETCH(QString, menu);
+        QFETCH(QString, focus);
+        QFETCH(int, scrolledBy);
         writeTwoBookmarks();
         Window1 *w = shownWindow();
         removeBookmarks();
@@ -468,15 +479,19 @@ private slots:
         w->EditField1()->setScrollPosition(20);
         w->Comments()->setFocus();
         QTest::keyClicks(w->Comments(), QStringLiteral("edited"));
+        QWidget *focused = w->control<QWidget>(focus.toLatin1().constData());
+        focused->setFocus();
         QStringList questions;
         answerEveryMessageBox(QStringLiteral("No"), &questions);
         QSignalSpy changes(popup, &PopupMenu::Change);
         for (int notches : {-1, -3, 1, 2})
             turnWheel(popup, notches);
         QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(popup->ListIndex(), 1);
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(w->EditField1()->ScrollPosition(), 20);
+        QCOMPARE(w->EditField1()->ScrollPosition(), 20 + scrolledBy);
         QVERIFY(!w->Jump()->isDefault());
         QVERIFY(questions.isEmpty());
     }
