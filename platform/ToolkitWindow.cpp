@@ -116,6 +116,9 @@ void ToolkitWindow::moveEvent(QMoveEvent *event)
 
 void ToolkitWindow::Show()
 {
+    // show() leaves a minimized window minimized; a maximized one stays maximized.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -535,6 +535,50 @@ private slots:
         }
     }
 
+    void showBringsBackAMinimizedWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("help window") << Help::fullName() << false;
+        QTest::newRow("About box") << AboutBox::fullName() << false;
+        QTest::newRow("version dialog") << selfTest::fullName() << false;
+        QTest::newRow("a maximized window comes back maximized") << ProbeWindow::fullName() << true;
+    }
+
+    void showBringsBackAMinimizedWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, maximized);
+        Window1 *w = shownWindow();
+        const auto showAgain = [&] {
+            if (window == Help::fullName())
+                w->HelpShow()->trigger();
+            else if (window == AboutBox::fullName())
+                AppInstance()->LumenorHelpAbout_Action();
+            else if (window == selfTest::fullName())
+                AppInstance()->CheckforUpdateCheckNow_Action();
+            else
+                implicitInstance<ProbeWindow>()->Show();
+        };
+        showAgain();
+        QPointer<ToolkitWindow> shown = findImplicitWindow(window);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (maximized)
+            shown->Maximize();
+        shown->showMinimized();
+        QTRY_VERIFY(shown->isMinimized());
+        w->activateWindow(); // the offscreen screen leaves a minimized window active
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+
+        showAgain();
+        QCOMPARE(findImplicitWindow(window), shown.data()); // the same window, not a new one
+        QVERIFY(!shown->isMinimized());
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowState(), maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    }
+
     // The help window has a menu bar of its own: it is no dialog.
     void theHelpWindowStandsOnItsOwn()
     {
