@@ -23,6 +23,8 @@ signals:
     void TextChange();
 };
 
+// Shows its selection only while it has the focus, or while a menu of its
+// window has taken the keyboard from it.
 class TextArea : public QTextEdit
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
 private:
+    void showSelectionWithoutFocus(bool show);
     bool m_settingText = false;
 };
 

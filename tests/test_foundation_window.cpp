@@ -9,9 +9,11 @@
 #include "update/selfTest.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QSpontaneKeyEvent>
@@ -107,6 +109,36 @@ void turnWheel(QWidget *widget, int notches)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(widget, &wheel);
+}
+
+// Whether the text area paints a selection: some of its pixels have the
+// highlight colour.
+bool showsSelection(QAbstractScrollArea *area)
+{
+    const QRgb highlight = area->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QImage image = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == highlight)
+                return true;
+    return false;
+}
+
+// Runs `inspect` once a menu or pop-up is open, then closes it with Escape.
+void whenPopupOpens(std::function<void()> inspect)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || !popup->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect();
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    timer->start();
 }
 
 } // namespace
@@ -577,6 +609,75 @@ private slots:
         QVERIFY(shown->isVisible());
         QCOMPARE(shown->windowState(), maximized ? Qt::WindowMaximized : Qt::WindowNoState);
         QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    }
+
+    void aMenuKeepsTheSelectionShown_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("way");
+        for (const char *area : {"comment field", "Bible text", "help text"})
+            for (const char *way : {"menu bar, mouse", "menu bar, Alt+E", "context menu"})
+                QTest::addRow("%s, %s", area, way) << area << way;
+    }
+
+    // The Edit menu acts on the selection, so the user sees it while a menu
+    // is open and while the menu bar has the keyboard; the selection hides
+    // once the focus goes elsewhere and shows again when it comes back.
+    void aMenuKeepsTheSelectionShown()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, way);
+        Window1 *w = shownWindow();
+        ToolkitWindow *window = w;
+        QAbstractScrollArea *text = nullptr;
+        if (area == "comment field") {
+            w->Comments()->SetText(QStringLiteral("a comment with words to select"));
+            w->Comments()->setSelStart(2);
+            w->Comments()->setSelLength(15);
+            text = w->Comments();
+        } else if (area == "Bible text") {
+            w->EditField1()->setSelStart(0);
+            w->EditField1()->setSelLength(60);
+            text = w->EditField1();
+        } else {
+            w->HelpShow()->trigger();
+            Help *help = HelpInstance();
+            QTRY_COMPARE(QApplication::activeWindow(), help);
+            help->EditField1()->setSelStart(0);
+            help->EditField1()->setSelLength(200);
+            window = help;
+            text = help->EditField1();
+        }
+        text->setFocus();
+        QVERIFY(showsSelection(text));
+
+        bool shownWhileOpen = false;
+        whenPopupOpens([&] { shownWhileOpen = showsSelection(text); });
+        if (way == "menu bar, mouse") {
+            auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->findChild<QAction *>("EditMenu")).center());
+        } else if (way == "menu bar, Alt+E") {
+            QTest::keyClick(text, Qt::Key_E, Qt::AltModifier);
+        } else {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QApplication::sendEvent(text->viewport(), &menu);
+        }
+        QTRY_VERIFY(shownWhileOpen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // Escape from a menu bar's menu leaves the keyboard with the menu bar.
+        QVERIFY(showsSelection(text));
+
+        if (window == w) {
+            w->FindString()->setFocus(Qt::MouseFocusReason);
+        } else {
+            w->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w);
+        }
+        QVERIFY(!showsSelection(text));
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        text->setFocus(Qt::MouseFocusReason);
+        QVERIFY(showsSelection(text));
     }
 
     // The help window has a menu bar of its own: it is no dialog.
