@@ -1,4 +1,5 @@
 #include "platform/Controls.h"
+#include "platform/SelectionHold.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -42,15 +43,23 @@ TextArea::TextArea(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setTabChangesFocus(true);
-    // The selection shows only while the area has the focus.
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Inactive, QPalette::Highlight, Qt::NoBrush);
-    pal.setBrush(QPalette::Inactive, QPalette::HighlightedText, Qt::NoBrush);
-    setPalette(pal);
+    showSelectionWithoutFocus(false);
+    auto *hold = new SelectionHold(this);
+    connect(hold, &SelectionHold::changed, this, [this, hold] { showSelectionWithoutFocus(hold->holding()); });
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!m_settingText)
             emit TextChange();
     });
+}
+
+// Without the focus the area paints its selection in the palette's inactive
+// colours: none at all hides it.
+void TextArea::showSelectionWithoutFocus(bool show)
+{
+    QPalette pal = palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        pal.setBrush(QPalette::Inactive, role, show ? pal.brush(QPalette::Active, role) : QBrush(Qt::NoBrush));
+    setPalette(pal);
 }
 
 QString TextArea::Text() const
@@ -131,6 +140,9 @@ void TextArea::insertFromMimeData(const QMimeData *source)
 
 PopupMenu::PopupMenu(QWidget *parent) : QComboBox(parent)
 {
+    // A wheel turn that passes over the closed menu must not take the keyboard
+    // from the text the user reads: the next arrow key would pick a row.
+    setFocusPolicy(Qt::StrongFocus);
     connect(this, &QComboBox::currentIndexChanged, this, &PopupMenu::raiseChange);
     connect(this, &QComboBox::activated, this, &PopupMenu::finishPick);
 }

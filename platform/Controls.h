@@ -23,6 +23,8 @@ signals:
     void TextChange();
 };
 
+// Shows its selection only while it has the focus, or while a menu of its
+// window has taken the keyboard from it.
 class TextArea : public QTextEdit
 {
     Q_OBJECT
@@ -45,12 +47,13 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
 private:
+    void showSelectionWithoutFocus(bool show);
     bool m_settingText = false;
 };
 
 // Raises Change once for every row the user picks, also the row it already
-// shows, and once for every row the program sets. The wheel picks nothing: a
-// pick is always the user's explicit choice.
+// shows, and once for every row the program sets. The wheel picks nothing and
+// takes no focus: a pick is always the user's explicit choice.
 class PopupMenu : public QComboBox
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "platform/ReaderTextArea.h"
 #include "platform/Controls.h"
+#include "platform/SelectionHold.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,6 +41,8 @@ ReaderTextArea::ReaderTextArea(QWidget *parent) : QAbstractScrollArea(parent)
     connect(verticalScrollBar(), &QScrollBar::sliderReleased, this, &ReaderTextArea::updateScrollBar);
     m_font.setFamily(QStringLiteral("Liberation Sans"));
     measureFont();
+    m_selectionHold = new SelectionHold(this);
+    connect(m_selectionHold, &SelectionHold::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 QFont ReaderTextArea::faceFont(bool bold) const
@@ -268,7 +271,7 @@ void ReaderTextArea::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     const QFont regular = faceFont(false);
     const QFont bold = faceFont(true);
-    const bool showSelection = hasFocus() && SelLength() > 0;
+    const bool showSelection = (hasFocus() || m_selectionHold->holding()) && SelLength() > 0;
     const qsizetype selFrom = SelStart();
     const qsizetype selTo = selFrom + SelLength();
     const QByteArray &text = m_styled.text();

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QFont>
 
+class SelectionHold;
+
 // The read-only reading area: a large text held as bytes, wrapped by our own
 // line layout so that display lines are known exactly and at once, with a
 // colour and boldness per character set through the selection.
@@ -97,4 +99,5 @@ private:
     mutable bool m_layoutDirty = true;
     qsizetype m_anchor = 0;
     qsizetype m_cursor = 0;
+    SelectionHold *m_selectionHold = nullptr;
 };

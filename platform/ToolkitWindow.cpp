@@ -116,6 +116,9 @@ void ToolkitWindow::moveEvent(QMoveEvent *event)
 
 void ToolkitWindow::Show()
 {
+    // show() leaves a minimized window minimized; a maximized one stays maximized.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -170,6 +173,13 @@ void ToolkitWindow::keyPressEvent(QKeyEvent *event)
 {
     const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const bool isEscape = event->key() == Qt::Key_Escape;
+    // The buttons are not auto-default, so Return on a focused button comes
+    // here; it presses the button the focus frame is on, as in a Qt dialog.
+    auto *focused = qobject_cast<QPushButton *>(focusWidget());
+    if (isReturn && focused && focused->isEnabled() && focused->window() == this) {
+        focused->click();
+        return;
+    }
     if (isReturn || isEscape) {
         const auto buttons = m_content->findChildren<QPushButton *>();
         for (QPushButton *button : buttons) {

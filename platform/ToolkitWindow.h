@@ -9,9 +9,9 @@
 #include <vector>
 
 // The base of every window of the program: its controls lie on a content area
-// of the design size, it raises Open, Close, Resizing and Resized, presses its
-// default button on Return and its cancel button on Escape, and it is its
-// class's one implicit instance while it is open.
+// of the design size, it raises Open, Close, Resizing and Resized, presses the
+// focused push button or else its default button on Return, its cancel button
+// on Escape, and it is its class's one implicit instance while it is open.
 class ToolkitWindow : public QMainWindow
 {
     Q_OBJECT

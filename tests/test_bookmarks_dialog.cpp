@@ -94,29 +94,47 @@ private slots:
 
     void cancelAndTheCloseBoxChangeNothing_data()
     {
-        QTest::addColumn<bool>("closeBox");
-        QTest::newRow("Cancel") << false;
-        QTest::newRow("close box") << true;
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("key"); // pressed on Cancel, reached with Tab; 0: none
+        QTest::newRow("Cancel") << "click" << 0;
+        QTest::newRow("close box") << "close box" << 0;
+        // Enter is the default button, yet the key goes to the button with the focus.
+        QTest::newRow("Return on the focused Cancel") << "key" << int(Qt::Key_Return);
+        QTest::newRow("Enter on the focused Cancel") << "key" << int(Qt::Key_Enter);
+        QTest::newRow("Space on the focused Cancel") << "key" << int(Qt::Key_Space);
     }
     void cancelAndTheCloseBoxChangeNothing()
     {
-        QFETCH(bool, closeBox);
+        QFETCH(QString, way);
+        QFETCH(int, key);
         writeList("A\n10\n");
-        Window1 *w = openMainWindow();
+        writeComment("10", "A's comment");
+        Window1 *w = showMainWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->Comments()->SetText("untouched");
         const bool dirty = w->state.commentDirty;
         MyBookmark *dialog = openNameDialog(w);
+        QTRY_COMPARE(QApplication::activeWindow(), dialog); // the keys below go to the focused widget
+        dialog->BookmarkField()->setFocus();
         QTest::keyClicks(dialog->BookmarkField(), "Never");
-        if (closeBox)
+        QVERIFY(dialog->Enter()->isDefault());
+        if (way == "close box") {
             dialog->close();
-        else
+        } else if (way == "click") {
             QTest::mouseClick(dialog->Cancel(), Qt::LeftButton);
-        QVERIFY(!findImplicitWindow(MyBookmark::fullName()));
+        } else {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), dialog->Cancel());
+            QTest::keyClick(dialog->Cancel(), Qt::Key(key));
+        }
+        QTRY_VERIFY(!findImplicitWindow(MyBookmark::fullName()));
+        QCOMPARE(commentBytes("10"), QByteArray("A's comment"));
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A"}));
         QCOMPARE(bookmarkPositions(w), (QStringList{"Scroll Position", "10"}));
         QCOMPARE(w->Comments()->Text(), QString("untouched"));
         QCOMPARE(w->state.commentDirty, dirty);
-        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList{"lumenor.txt"});
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"101.txt", "lumenor.txt"}));
         // The next Add Bookmark builds a new dialog with an empty field.
         QCOMPARE(openNameDialog(w)->BookmarkField()->Text(), QString());
     }

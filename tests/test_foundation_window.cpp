@@ -9,11 +9,14 @@
 #include "update/selfTest.h"
 
 #include <QAbstractItemView>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -97,12 +100,45 @@ void pickInList(PopupMenu *menu, int row)
     QVERIFY(!list->isVisible());
 }
 
+// A turn of the mouse wheel over the widget, delivered as the window system's
+// own (only such a turn can move the focus; sendEvent would mark it the program's).
 void turnWheel(QWidget *widget, int notches)
 {
     const QPointF centre = QRectF(widget->rect()).center();
     QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &wheel);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(widget, &wheel);
+}
+
+// Whether the text area paints a selection: some of its pixels have the
+// highlight colour.
+bool showsSelection(QAbstractScrollArea *area)
+{
+    const QRgb highlight = area->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    const QImage image = area->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == highlight)
+                return true;
+    return false;
+}
+
+// Runs `inspect` once a menu or pop-up is open, then closes it with Escape.
+void whenPopupOpens(std::function<void()> inspect)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup || !popup->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        inspect();
+        QTest::keyClick(popup, Qt::Key_Escape);
+    });
+    timer->start();
 }
 
 } // namespace
@@ -450,15 +486,22 @@ private slots:
     void theWheelPicksNothing_data()
     {
         QTest::addColumn<QString>("menu");
-        QTest::newRow("Bookmarks") << "Bookmarks";
-        QTest::newRow("JumpMenu") << "JumpMenu";
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("scrolledBy"); // the Down key after the wheel, in the text with the focus
+        for (const char *menu : {"Bookmarks", "JumpMenu"}) {
+            QTest::addRow("%s, focus in the comment field", menu) << menu << "Comments" << 0;
+            QTest::addRow("%s, focus in the text", menu) << menu << "EditField1" << 1;
+        }
     }
 
     // An edited comment makes a stray bookmark change ask its question, and a
-    // jump menu change would make Jump the default button: neither happens.
+    // jump menu change would make Jump the default button: neither happens,
+    // and the next Down key still goes to the text the focus was in.
     void theWheelPicksNothing()
     {
         QFETCH(QString, menu);
+        QFETCH(QString, focus);
+        QFETCH(int, scrolledBy);
         writeTwoBookmarks();
         Window1 *w = shownWindow();
         removeBookmarks();
@@ -468,15 +511,19 @@ private slots:
         w->EditField1()->setScrollPosition(20);
         w->Comments()->setFocus();
         QTest::keyClicks(w->Comments(), QStringLiteral("edited"));
+        QWidget *focused = w->control<QWidget>(focus.toLatin1().constData());
+        focused->setFocus();
         QStringList questions;
         answerEveryMessageBox(QStringLiteral("No"), &questions);
         QSignalSpy changes(popup, &PopupMenu::Change);
         for (int notches : {-1, -3, 1, 2})
             turnWheel(popup, notches);
         QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(popup->ListIndex(), 1);
         QCOMPARE(changes.count(), 0);
-        QCOMPARE(w->EditField1()->ScrollPosition(), 20);
+        QCOMPARE(w->EditField1()->ScrollPosition(), 20 + scrolledBy);
         QVERIFY(!w->Jump()->isDefault());
         QVERIFY(questions.isEmpty());
     }
@@ -518,6 +565,119 @@ private slots:
             QVERIFY(w->Jump()->isDefault());
             QVERIFY(bookmark->Enter()->isDefault());
         }
+    }
+
+    void showBringsBackAMinimizedWindow_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("help window") << Help::fullName() << false;
+        QTest::newRow("About box") << AboutBox::fullName() << false;
+        QTest::newRow("version dialog") << selfTest::fullName() << false;
+        QTest::newRow("a maximized window comes back maximized") << ProbeWindow::fullName() << true;
+    }
+
+    void showBringsBackAMinimizedWindow()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, maximized);
+        Window1 *w = shownWindow();
+        const auto showAgain = [&] {
+            if (window == Help::fullName())
+                w->HelpShow()->trigger();
+            else if (window == AboutBox::fullName())
+                AppInstance()->LumenorHelpAbout_Action();
+            else if (window == selfTest::fullName())
+                AppInstance()->CheckforUpdateCheckNow_Action();
+            else
+                implicitInstance<ProbeWindow>()->Show();
+        };
+        showAgain();
+        QPointer<ToolkitWindow> shown = findImplicitWindow(window);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        if (maximized)
+            shown->Maximize();
+        shown->showMinimized();
+        QTRY_VERIFY(shown->isMinimized());
+        w->activateWindow(); // the offscreen screen leaves a minimized window active
+        QTRY_COMPARE(QApplication::activeWindow(), w);
+
+        showAgain();
+        QCOMPARE(findImplicitWindow(window), shown.data()); // the same window, not a new one
+        QVERIFY(!shown->isMinimized());
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->windowState(), maximized ? Qt::WindowMaximized : Qt::WindowNoState);
+        QTRY_COMPARE(QApplication::activeWindow(), shown.data());
+    }
+
+    void aMenuKeepsTheSelectionShown_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("way");
+        for (const char *area : {"comment field", "Bible text", "help text"})
+            for (const char *way : {"menu bar, mouse", "menu bar, Alt+E", "context menu"})
+                QTest::addRow("%s, %s", area, way) << area << way;
+    }
+
+    // The Edit menu acts on the selection, so the user sees it while a menu
+    // is open and while the menu bar has the keyboard; the selection hides
+    // once the focus goes elsewhere and shows again when it comes back.
+    void aMenuKeepsTheSelectionShown()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, way);
+        Window1 *w = shownWindow();
+        ToolkitWindow *window = w;
+        QAbstractScrollArea *text = nullptr;
+        if (area == "comment field") {
+            w->Comments()->SetText(QStringLiteral("a comment with words to select"));
+            w->Comments()->setSelStart(2);
+            w->Comments()->setSelLength(15);
+            text = w->Comments();
+        } else if (area == "Bible text") {
+            w->EditField1()->setSelStart(0);
+            w->EditField1()->setSelLength(60);
+            text = w->EditField1();
+        } else {
+            w->HelpShow()->trigger();
+            Help *help = HelpInstance();
+            QTRY_COMPARE(QApplication::activeWindow(), help);
+            help->EditField1()->setSelStart(0);
+            help->EditField1()->setSelLength(200);
+            window = help;
+            text = help->EditField1();
+        }
+        text->setFocus();
+        QVERIFY(showsSelection(text));
+
+        bool shownWhileOpen = false;
+        whenPopupOpens([&] { shownWhileOpen = showsSelection(text); });
+        if (way == "menu bar, mouse") {
+            auto *bar = qobject_cast<QMenuBar *>(window->menuWidget());
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->findChild<QAction *>("EditMenu")).center());
+        } else if (way == "menu bar, Alt+E") {
+            QTest::keyClick(text, Qt::Key_E, Qt::AltModifier);
+        } else {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QApplication::sendEvent(text->viewport(), &menu);
+        }
+        QTRY_VERIFY(shownWhileOpen);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // Escape from a menu bar's menu leaves the keyboard with the menu bar.
+        QVERIFY(showsSelection(text));
+
+        if (window == w) {
+            w->FindString()->setFocus(Qt::MouseFocusReason);
+        } else {
+            w->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), w);
+        }
+        QVERIFY(!showsSelection(text));
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        text->setFocus(Qt::MouseFocusReason);
+        QVERIFY(showsSelection(text));
     }
 
     // The help window has a menu bar of its own: it is no dialog.
@@ -659,6 +819,38 @@ private slots:
         w->Jump()->setDefault(false);
         QTest::keyClick(w->Verse(), Qt::Key_Return);
         QCOMPARE(jumps.count(), 1);
+    }
+
+    void returnPressesTheFocusedButtonElseTheDefault_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("scrollPosition"); // after the key; -1: where Find puts it
+        QTest::newRow("Return on Fine Scroll Up") << "Up" << int(Qt::Key_Return) << 19;
+        QTest::newRow("Enter on Fine Scroll Down") << "Down" << int(Qt::Key_Enter) << 21;
+        QTest::newRow("Space on Fine Scroll Up") << "Up" << int(Qt::Key_Space) << 19;
+        QTest::newRow("Return in the search field") << "FindString" << int(Qt::Key_Return) << -1;
+    }
+
+    // Find is the default button once a search text is typed.
+    void returnPressesTheFocusedButtonElseTheDefault()
+    {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, scrollPosition);
+        Window1 *w = shownWindow();
+        w->FindString()->setFocus();
+        QTest::keyClicks(w->FindString(), QStringLiteral("grace"));
+        QVERIFY(w->Find()->isDefault());
+        w->EditField1()->setScrollPosition(20);
+        QWidget *target = w->control<QWidget>(focus.toLatin1().constData());
+        target->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        const bool findRan = scrollPosition < 0;
+        QCOMPARE(w->FindCount()->Text().isEmpty(), !findRan);
+        if (!findRan)
+            QCOMPARE(w->EditField1()->ScrollPosition(), scrollPosition);
     }
 
     void programSetFieldsCannotBeTypedInto_data()
