@@ -461,16 +461,6 @@ private slots:
             << none << freeQuestion("3.2.0") << "\n  Line one\r\n  Line two ";
         QTest::newRow("the installed version among text") << httpReply("junk <CurrentVersion>3.0.0</CurrentVersion> junk")
                                                           << current << QString() << QString();
-        QTest::newRow("empty body") << httpReply("") << none << QString() << QString();
-        QTest::newRow("missing end tag") << httpReply("<CurrentVersion>3.0.0<Description>d</Description><Free>Yes</Free>")
-                                         << none << freeQuestion("") << "d";
-        QTest::newRow("an error page") << httpReply("<html>Not Found</html>", "404 Not Found") << none << paidQuestion("")
-                                       << "";
-        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << current
-                                                     << QString() << QString();
-        QTest::newRow("a redirect is not followed")
-            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << none
-            << freeQuestion("9.9.9") << "moved";
         QTest::newRow("UTF-8 text") << httpReply(feed("3.1.0", "Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D"))
                                     << none << freeQuestion("3.1.0") << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D");
         QTest::newRow("Content-Encoding identity") << httpReply(feed("3.1.0"), "200 OK", "Content-Encoding: identity\r\n")
@@ -504,6 +494,55 @@ private slots:
             QVERIFY(!run.barShownAtQuestion);
         }
         QVERIFY(browser.opened.isEmpty()); // the question was cancelled
+    }
+
+    // A reply that is not a version feed is a failed check: the communication
+    // error with the HTTP status where that is not a success, and with the
+    // protocol-failure code for a body that holds no version.
+    void repliesThatAreNotFeeds_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("code");
+        const QByteArray html = "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>";
+        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404;
+        QTest::newRow("a 301 redirect with an HTML body")
+            << httpReply("<html><body>Moved <a href=\"https://elsewhere.example/\">here</a></body></html>", "301 Moved Permanently",
+                         "Location: https://elsewhere.example/Updates/lumenor.xml\r\n")
+            << 301;
+        QTest::newRow("a redirect carrying a feed")
+            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302;
+        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500;
+        const int notAFeed = updateWindow::kNotAFeedCode;
+        QTest::newRow("an empty body") << httpReply("") << notAFeed;
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed;
+        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed;
+        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed;
+        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed;
+        QTest::newRow("a version without its end tag")
+            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed;
+        const int cutShort = QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("a body shorter than its length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort;
+        QTest::newRow("a chunked body cut short")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</CurrentVersion>\r\n")
+            << cutShort;
+        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort;
+    }
+    void repliesThatAreNotFeeds()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, code);
+        FeedServer server(FeedServer::Behaviour::Reply, reply);
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        run.questionAnswer = QStringLiteral("OK");
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages, QStringList{errorMessage(QString::number(code))});
+        QCOMPARE(run.questions, 0);
+        QVERIFY(browser.opened.isEmpty());
+        if (code >= 300 && code < 400)
+            QCOMPARE(server.requests.size(), 1); // the redirect is not followed
     }
 
     void upgradeQuestionAnswers_data()
@@ -561,13 +600,13 @@ private slots:
     void feedTextsAreShownAsPlainText()
     {
         const QByteArray description = "<b>Bold</b> <a href=\"https://elsewhere.example/\">click</a><br><img src=\"x\">";
-        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("<i>3.1</i>", description)));
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.1<i>beta</i>", description)));
         setUpdateFeedUrl(server.url());
         CheckRun run;
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.questions, 1);
-        QCOMPARE(run.question, freeQuestion(QStringLiteral("<i>3.1</i>")));
+        QCOMPARE(run.question, freeQuestion(QStringLiteral("3.1<i>beta</i>")));
         QCOMPARE(run.questionFormat, Qt::PlainText);
         QCOMPARE(run.explanation, QString::fromLatin1(description));
         QCOMPARE(run.explanationFormat, Qt::PlainText);
@@ -595,10 +634,11 @@ private slots:
         QTest::newRow("both long") << QByteArray("4 ").repeated(200 * 1024) << QByteArray("W\n").repeated(200 * 1024) << false;
         // As much as is shown uncut, in the widest letter: the longest words,
         // and as many lines as are kept, each wrapping in a narrow box.
-        QTest::newRow("the longest words shown whole") << QByteArray(56, 'W') + ' ' + QByteArray(7, 'W')
+        QTest::newRow("the longest words shown whole") << '4' + QByteArray(55, 'W') + ' ' + QByteArray(7, 'W')
                                                        << (QByteArray(56, 'W') + '\n').repeated(8) + 'W' << true;
         const QByteArray line = QByteArray("WWWW ").repeated(9) + "WWWW";
-        QTest::newRow("the most lines shown whole") << QByteArray("WWW ").repeated(16) << (line + '\n').repeated(9) + line << true;
+        QTest::newRow("the most lines shown whole") << "4WW " + QByteArray("WWW ").repeated(15) << (line + '\n').repeated(9) + line
+                                                    << true;
     }
     void longFeedTextsFitTheScreen()
     {
@@ -610,7 +650,7 @@ private slots:
         CheckRun run;
         runCheck(run);
         verifyCheckEnded(run);
-        QVERIFY(run.messages.isEmpty());
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.messages.join(QLatin1Char('\n'))));
         QCOMPARE(run.questions, 1);
         QVERIFY2(run.screenArea.contains(run.questionFrame),
                  qPrintable(QStringLiteral("%1x%2 box").arg(run.questionFrame.width()).arg(run.questionFrame.height())));

@@ -101,13 +101,17 @@ void updateWindow::hp_PageReceived(const QString &url, int statusCode, const Htt
                                    const QByteArray &content)
 {
     Q_UNUSED(url);
-    Q_UNUSED(statusCode);
     Q_UNUSED(headers);
-    if (content.isEmpty()) {
-        Close();
+    // An error page or a redirect is a failed check, whatever its text holds.
+    if (statusCode < 200 || statusCode > 299) {
+        hp_Error(statusCode);
         return;
     }
     const VersionFeed feed = readFeed(feedText(content));
+    if (!isVersionFeed(feed)) {
+        hp_Error(kNotAFeedCode);
+        return;
+    }
     ProgressBar1()->setVisible(false);
 
     if (isInstalledVersion(feed.version, App::MajorVersion(), App::MinorVersion(), App::BugVersion())) {
