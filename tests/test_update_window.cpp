@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <array>
 #include <sys/socket.h>
@@ -742,6 +743,22 @@ private slots:
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(QNetworkReply::ConnectionRefusedError))});
+    }
+
+    // The refusal is already on its way from Qt's network thread when the
+    // request is stopped: it must neither arrive nor make Qt complain.
+    void aRequestStoppedAfterItFailedEndsQuietly()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QNetworkReply")));
+        HttpClient client;
+        int events = 0;
+        connect(&client, &HttpClient::PageReceived, this, [&events] { ++events; });
+        connect(&client, &HttpClient::Error, this, [&events] { ++events; });
+        client.Get(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/lumenor.xml").arg(closedPort())));
+        QThread::msleep(200); // no events run: the refusal waits in this thread's queue
+        client.Abort();
+        QTest::qWait(200);
+        QCOMPARE(events, 0);
     }
 
     void aNegativeCodeKeepsItsSign()
