@@ -229,6 +229,8 @@ struct CheckRun
     QStringList messages;
     QString labelAtMessage;
     bool barShownAtMessage = true;
+    bool messageOwnedByWindow = false; // the last message belonged to the update window
+    bool messageSelectable = false;    // its text could be selected by mouse and keyboard
 
     int questions = 0;
     QString title, question, explanation, defaultButton;
@@ -288,6 +290,10 @@ void answerModal(CheckRun &run)
             run.messages.append(box->text());
             run.labelAtMessage = window ? window->StaticText1()->Text() : QString();
             run.barShownAtMessage = window && !window->ProgressBar1()->isHidden();
+            run.messageOwnedByWindow = window && box->parentWidget() == window;
+            const Qt::TextInteractionFlags selecting = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+            const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+            run.messageSelectable = label && (label->textInteractionFlags() & selecting) == selecting;
             pressButton(box, QStringLiteral("OK"));
         }
         return;
@@ -596,6 +602,44 @@ private slots:
             QVERIFY(!barShownAfterQuestion);
         }
         QVERIFY(run.messages.isEmpty());
+    }
+
+    // Where nothing can open the address, the update window says so and shows it.
+    void aFailedOpenShowsTheAddress_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("the action button") << "OK" << QString::fromLatin1(Addresses::kDownloadPage) << false;
+        QTest::newRow("Go to Website") << "Go to Website" << QString::fromLatin1(Addresses::kWebSite) << true;
+    }
+    void aFailedOpenShowsTheAddress()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, address);
+        QFETCH(bool, staysOpen);
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.1.0")));
+        setUpdateFeedUrl(server.url());
+        NoBrowser none(&browser);
+        CheckRun run;
+        run.questionAnswer = answer;
+        bool leftOpen = false;
+        run.whileWaiting = [&](updateWindow *window) {
+            if (run.messages.isEmpty())
+                return false;
+            leftOpen = true;
+            QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.questions, 1);
+        QCOMPARE(run.messages.size(), 1);
+        QVERIFY2(run.messages.first().contains(QLatin1Char('\n') + address + QLatin1Char('\n')), qPrintable(run.messages.first()));
+        QVERIFY(run.messageSelectable);
+        QVERIFY(run.messageOwnedByWindow);
+        QCOMPARE(leftOpen, staysOpen);
+        QVERIFY(browser.opened.isEmpty());
     }
 
     void feedTextsAreShownAsPlainText()
