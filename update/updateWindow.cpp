@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "shell/Addresses.h"
 #include "shell/App.h"
+#include "update/IsolatedText.h"
 #include "update/MessageDialog.h"
 #include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
@@ -130,7 +131,7 @@ void updateWindow::askUpgrade(const QString &version, const QString &description
 {
     MessageDialog dialog;
     dialog.Title = QStringLiteral("New version available!");
-    QString message = QStringLiteral("Version ") + shortenedText(version, kShownVersion)
+    QString message = QStringLiteral("Version ") + isolatedText(shortenedText(version, kShownVersion))
                       + QStringLiteral(" is now available. ")
                       + QStringLiteral("(You are using version ") + AppInstance()->ShortVersion() + QStringLiteral(".) ");
     if (free)
