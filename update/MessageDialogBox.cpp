@@ -1,7 +1,7 @@
 #include "update/MessageDialogBox.h"
 #include "update/MessageDialog.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <QCursor>
 #include <QDialog>
@@ -58,13 +58,17 @@ QScreen *boxScreen(const QWidget *owner)
     return QGuiApplication::primaryScreen();
 }
 
-// The room the window system's frame takes around the box: as much as around
-// its owner, whose frame is known.
-QSize frameAllowance(const QWidget *owner)
+// The room the window system's frame will take around the box, which is known
+// only once the box is on the screen: as much as around the program's other
+// windows or, while none has its frame yet, as much as QDialog assumes when it
+// places a dialog.
+QSize frameAllowance()
 {
-    if (!owner)
-        return {};
-    return owner->frameGeometry().size() - owner->geometry().size();
+    QSize widest;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            widest = widest.expandedTo(window->frameGeometry().size() - window->geometry().size());
+    return widest.isEmpty() ? QSize(2 * 10, 40 + 10) : widest;
 }
 
 // The message and the explanation take this width, each as tall as it needs.
@@ -130,7 +134,7 @@ MessageBoxParts buildMessageBox(const MessageDialog &dialog, QWidget *owner)
 void fitToScreen(const MessageBoxParts &parts, QWidget *owner)
 {
     const QRect area = boxScreen(owner)->availableGeometry();
-    const QSize room = area.size() - frameAllowance(owner);
+    const QSize room = area.size() - frameAllowance();
 
     int longestWord = parts.message->minimumSizeHint().width();
     if (parts.explanation)
