@@ -1,13 +1,13 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QTest>
-#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QWidget>
-#include <optional>
 #include <functional>
+#include <optional>
 
 class Window1;
 
@@ -85,8 +85,8 @@ private:
 struct ShownMessage
 {
     QString text;
-    QPointer<QWidget> owner;         // the window it belongs to
-    bool selectable = false;         // its text can be selected by mouse and keyboard
+    QPointer<QWidget> owner; // the window it belongs to
+    bool selectable = false; // its text can be selected by mouse and keyboard
 };
 // Presses the button with this text in the next message box and records the box.
 void answerMessageBox(const QString &buttonText, ShownMessage *shown);
