@@ -11,9 +11,16 @@ ProgramError::ProgramError(const QString &kind, const QString &message)
 {
 }
 
+QWidget *dialogOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    return QApplication::activeModalWidget();
+}
+
 static QMessageBox *makeBox(const QString &text, QMessageBox::Icon icon)
 {
-    auto *box = new QMessageBox(icon, QString(), text, QMessageBox::NoButton, QApplication::activeWindow());
+    auto *box = new QMessageBox(icon, QString(), text, QMessageBox::NoButton, dialogOwner());
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
     box->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -53,6 +60,17 @@ void reportUnhandledError(const QString &kind, const QString &message)
 
 void alertSound() { QApplication::beep(); }
 
-void openURL(const QString &address) { QDesktopServices::openUrl(QUrl(address)); }
+void openURL(const QString &address)
+{
+    if (QDesktopServices::openUrl(QUrl(address)))
+        return;
+    QScopedPointer<QMessageBox> box(makeBox(QStringLiteral("No program could be started to open this address:\n\n%1\n\n"
+                                                           "You can select it, copy it and open it yourself.")
+                                                .arg(address),
+                                            QMessageBox::Warning));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->exec();
+}
 
 QColor makeColour(int red, int green, int blue) { return QColor(red, green, blue); }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -110,6 +111,19 @@ void answerMessageBox(const QString &buttonText, QString *shownText)
     });
 }
 
+void answerMessageBox(const QString &buttonText, ShownMessage *shown)
+{
+    whenModalShows([buttonText, shown](QWidget *modal) {
+        shown->text = messageText(modal);
+        shown->owner = modal->parentWidget();
+        const auto *label = modal->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const Qt::TextInteractionFlags selecting = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        shown->selectable = label && (label->textInteractionFlags() & selecting) == selecting;
+        if (!pressButton(modal, buttonText))
+            modal->close();
+    });
+}
+
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts)
 {
     stopAnsweringMessageBoxes();
@@ -137,16 +151,39 @@ QByteArray bibleText() { return embeddedBibleText(); }
 
 static const char *const kCaughtSchemes[] = {"http", "https", "mailto"};
 
-UrlCatcher::UrlCatcher()
+UrlCatcher::UrlCatcher() { startCatching(); }
+
+UrlCatcher::~UrlCatcher() { stopCatching(); }
+
+void UrlCatcher::startCatching()
 {
     for (const char *scheme : kCaughtSchemes)
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
 }
 
-UrlCatcher::~UrlCatcher()
+void UrlCatcher::stopCatching()
 {
     for (const char *scheme : kCaughtSchemes)
         QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+}
+
+NoBrowser::NoBrowser(UrlCatcher *paused) : m_paused(paused), m_path(qgetenv("PATH"))
+{
+    if (qEnvironmentVariableIsSet("BROWSER"))
+        m_browser = qgetenv("BROWSER");
+    for (const char *scheme : kCaughtSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    qputenv("PATH", QFile::encodeName(m_emptyFolder.path()));
+    qunsetenv("BROWSER");
+}
+
+NoBrowser::~NoBrowser()
+{
+    qputenv("PATH", m_path);
+    if (m_browser)
+        qputenv("BROWSER", *m_browser);
+    if (m_paused)
+        m_paused->startCatching();
 }
 
 QStringList UrlCatcher::openedTexts() const

@@ -1,12 +1,15 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWidget>
 #include <functional>
+#include <optional>
 
 class Window1;
-class QWidget;
 
 // Every test program runs with its own empty preferences folder (a temporary
 // folder as XDG_CONFIG_HOME) and the real application object.
@@ -54,6 +57,36 @@ public:
     ~UrlCatcher() override;
     QList<QUrl> opened;
     QStringList openedTexts() const;
+    void startCatching();
+    void stopCatching();
 public slots:
     void open(const QUrl &url) { opened.append(url); }
 };
+
+// While it lives, opening an address fails as it does where no browser or
+// mail program is installed: no handler is registered (the catcher given is
+// paused), the search path is an empty folder and BROWSER is unset.
+class NoBrowser
+{
+public:
+    explicit NoBrowser(UrlCatcher *paused = nullptr);
+    ~NoBrowser();
+    NoBrowser(const NoBrowser &) = delete;
+    NoBrowser &operator=(const NoBrowser &) = delete;
+
+private:
+    UrlCatcher *m_paused;
+    QTemporaryDir m_emptyFolder;
+    QByteArray m_path;
+    std::optional<QByteArray> m_browser;
+};
+
+// A message box as the user saw it.
+struct ShownMessage
+{
+    QString text;
+    QPointer<QWidget> owner; // the window it belongs to
+    bool selectable = false; // its text can be selected by mouse and keyboard
+};
+// Presses the button with this text in the next message box and records the box.
+void answerMessageBox(const QString &buttonText, ShownMessage *shown);

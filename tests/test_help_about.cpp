@@ -88,6 +88,26 @@ private slots:
         QVERIFY(about->isVisible());
     }
 
+    // Where nothing can open the address, the About box says so and shows it.
+    void aFailedOpenShowsTheAddress_data() { buttonsOpenTheAddresses_data(); }
+    void aFailedOpenShowsTheAddress()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, address);
+        AboutBox *about = AboutBoxInstance();
+        about->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(about));
+        NoBrowser none(&catcher);
+        ShownMessage shown;
+        answerMessageBox(QStringLiteral("OK"), &shown);
+        QTest::mouseClick(about->control<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        QVERIFY2(shown.text.contains(QLatin1Char('\n') + address + QLatin1Char('\n')), qPrintable(shown.text));
+        QVERIFY(shown.selectable);
+        QCOMPARE(shown.owner.data(), about);
+        QVERIFY(catcher.opened.isEmpty());
+        QVERIFY(about->isVisible());
+    }
+
     // Choosing About twice shows the one window; after a close a fresh one is built.
     void oneAboutBoxAtATime()
     {

@@ -217,6 +217,22 @@ private slots:
         QVERIFY(catcher.opened.first().query().endsWith(QStringLiteral("&lang=en")));
         QCOMPARE(catcher.opened.first().path(), QStringLiteral("/"));
     }
+
+    void theSupportButtonShowsTheOrderPageWhenNothingOpensIt()
+    {
+        Window1 *w = showMainWindow();
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        NoBrowser none;
+        ShownMessage shown;
+        answerMessageBox(QStringLiteral("OK"), &shown);
+        w->Kagi()->click();
+        const QString address = QString::fromLatin1(Addresses::kOrderPage);
+        QVERIFY2(shown.text.contains(QLatin1Char('\n') + address + QLatin1Char('\n')), qPrintable(shown.text));
+        QVERIFY(shown.selectable);
+        QCOMPARE(shown.owner.data(), w);
+    }
 };
 
 LUMENOR_TEST_MAIN(LifecycleTest)

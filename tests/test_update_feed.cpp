@@ -84,6 +84,29 @@ private slots:
         QVERIFY(feed.free);
     }
 
+    void onlyAVersionStartingWithADigitMakesAFeed_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("isFeed");
+        QTest::newRow("a version") << "3.1.0" << true;
+        QTest::newRow("a single digit") << "4" << true;
+        QTest::newRow("a digit, then anything") << "9 beta" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("a letter first") << "v3.1.0" << false;
+        QTest::newRow("a blank first") << " 3.1.0" << false;
+        QTest::newRow("markup first") << "<b>3.1.0</b>" << false;
+        QTest::newRow("a digit of another script") << "٣.1.0" << false;
+        QTest::newRow("a direction mark first") << "‮3.1.0" << false;
+    }
+    void onlyAVersionStartingWithADigitMakesAFeed()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, isFeed);
+        VersionFeed feed;
+        feed.version = version;
+        QCOMPARE(isVersionFeed(feed), isFeed);
+    }
+
     void versionComparison_data()
     {
         QTest::addColumn<QString>("version");

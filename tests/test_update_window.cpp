@@ -10,10 +10,16 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextLayout>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <array>
 #include <sys/socket.h>
@@ -26,17 +32,18 @@ constexpr int kBound = 10000;
 const QString kCurrentMessage = QStringLiteral("You are using the current version. No update is available.");
 const QString kTitle = QStringLiteral("New version available!");
 
+// The feed's version stands in an isolate (U+2068 to U+2069) within the question.
 QString freeQuestion(const QString &version)
 {
-    return QStringLiteral("Version ") + version
-           + QStringLiteral(" is now available. (You are using version 3.0.0.) This is a free upgrade. "
+    return QStringLiteral("Version \u2068") + version
+           + QStringLiteral("\u2069 is now available. (You are using version 3.0.0.) This is a free upgrade. "
                             "Would you like to automatically download this update (using your web browser)?");
 }
 
 QString paidQuestion(const QString &version)
 {
-    return QStringLiteral("Version ") + version
-           + QStringLiteral(" is now available. (You are using version 3.0.0.) This is a paid upgrade. "
+    return QStringLiteral("Version \u2068") + version
+           + QStringLiteral("\u2069 is now available. (You are using version 3.0.0.) This is a paid upgrade. "
                             "Would you like to automatically download the trial version (using your web browser)?");
 }
 
@@ -228,13 +235,17 @@ struct CheckRun
     QStringList messages;
     QString labelAtMessage;
     bool barShownAtMessage = true;
+    bool messageOwnedByWindow = false; // the last message belonged to the update window
+    bool messageSelectable = false;    // its text could be selected by mouse and keyboard
 
     int questions = 0;
     QString title, question, explanation, defaultButton;
     QStringList buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool showsQuestionIcon = false;
     Qt::TextFormat questionFormat = Qt::AutoText, explanationFormat = Qt::AutoText;
     bool explanationOpensLinks = true;
+    bool explanationReachable = false; // scroll bars bring every part of it into view
+    bool questionInOrder = false;      // the program's sentence after the version reads left to right
     QString labelAtQuestion;
     bool barShownAtQuestion = true;
     QRect questionFrame, screenArea;
@@ -243,30 +254,87 @@ struct CheckRun
     bool timedOut = false;
 };
 
-void recordQuestion(CheckRun &run, QMessageBox *box, updateWindow *window)
+// True when the characters of `part`, as the label lays its text out on one
+// line, stand from left to right in their own order.
+bool readsLeftToRight(const QLabel *label, const QString &part)
+{
+    const QString text = label->text();
+    const qsizetype from = text.indexOf(part);
+    if (from < 0)
+        return false;
+    QTextLayout layout(text, label->font());
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    for (qsizetype i = from; i + 1 < from + part.size(); ++i)
+        if (line.cursorToX(int(i)) >= line.cursorToX(int(i + 1)))
+            return false;
+    return true;
+}
+
+// The picture a message box of this window shows for a standard icon.
+QImage standardIconImage(QWidget *box, QStyle::StandardPixmap icon)
+{
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    return box->style()->standardIcon(icon, nullptr, box).pixmap(size, size).toImage();
+}
+
+// True when every part of the area's content can be brought into view.
+bool wholeContentReachable(QScrollArea *area)
+{
+    const QWidget *content = area->widget();
+    const QSize view = area->viewport()->size();
+    return (content->height() <= view.height() || area->verticalScrollBar()->isVisible())
+           && (content->width() <= view.width() || area->horizontalScrollBar()->isVisible());
+}
+
+void recordQuestion(CheckRun &run, QWidget *box, updateWindow *window)
 {
     ++run.questions;
     run.title = box->windowTitle();
-    run.question = box->text();
-    run.explanation = box->informativeText();
-    run.questionFormat = box->textFormat();
-    if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        run.explanationFormat = label->textFormat();
-        run.explanationOpensLinks = label->openExternalLinks();
+    if (auto *message = box->findChild<QLabel *>(QStringLiteral("message"))) {
+        run.question = message->text();
+        run.questionFormat = message->textFormat();
+        run.questionInOrder = readsLeftToRight(message, QStringLiteral(" is now available. (You are using version 3.0.0.) "));
     }
-    run.icon = box->icon();
+    run.explanation.clear();
+    if (auto *explanation = box->findChild<QLabel *>(QStringLiteral("explanation"))) {
+        run.explanation = explanation->text();
+        run.explanationFormat = explanation->textFormat();
+        run.explanationOpensLinks = explanation->openExternalLinks();
+    }
+    auto *area = box->findChild<QScrollArea *>(QStringLiteral("explanationArea"));
+    run.explanationReachable = !area || wholeContentReachable(area);
+    auto *icon = box->findChild<QLabel *>(QStringLiteral("icon"));
+    run.showsQuestionIcon = icon && icon->pixmap().toImage() == standardIconImage(box, QStyle::SP_MessageBoxQuestion);
+    const auto buttons = box->findChildren<QPushButton *>();
     run.buttons.clear();
-    for (QAbstractButton *button : box->buttons())
+    run.defaultButton.clear();
+    run.questionButtonsShown = !buttons.isEmpty();
+    for (QPushButton *button : buttons) {
         run.buttons.append(button->text());
-    run.defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-    run.questionFrame = box->frameGeometry();
-    run.screenArea = box->screen()->availableGeometry();
-    run.questionButtonsShown = !box->buttons().isEmpty();
-    for (QAbstractButton *button : box->buttons())
+        if (button->isDefault())
+            run.defaultButton = button->text();
         run.questionButtonsShown = run.questionButtonsShown && button->isVisible()
                                    && box->rect().contains(QRect(button->mapTo(box, QPoint(0, 0)), button->size()));
+    }
+    run.questionFrame = box->frameGeometry();
+    run.screenArea = box->screen()->availableGeometry();
     run.labelAtQuestion = window ? window->StaticText1()->Text() : QString();
     run.barShownAtQuestion = window && !window->ProgressBar1()->isHidden();
+}
+
+void answerQuestion(QWidget *box, const QString &answer)
+{
+    if (answer == QStringLiteral("Escape"))
+        QTest::keyClick(box, Qt::Key_Escape);
+    else if (answer == QStringLiteral("Return"))
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (answer == QStringLiteral("close box"))
+        box->close();
+    else
+        pressButton(box, answer);
 }
 
 void answerModal(CheckRun &run)
@@ -279,16 +347,20 @@ void answerModal(CheckRun &run)
         return;
     }
     updateWindow *window = openUpdateWindow();
+    if (modal->windowTitle() == kTitle) {
+        recordQuestion(run, modal, window);
+        answerQuestion(modal, run.questionAnswer);
+        return;
+    }
     if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-        if (box->windowTitle() == kTitle) {
-            recordQuestion(run, box, window);
-            pressButton(box, run.questionAnswer);
-        } else {
-            run.messages.append(box->text());
-            run.labelAtMessage = window ? window->StaticText1()->Text() : QString();
-            run.barShownAtMessage = window && !window->ProgressBar1()->isHidden();
-            pressButton(box, QStringLiteral("OK"));
-        }
+        run.messages.append(box->text());
+        run.labelAtMessage = window ? window->StaticText1()->Text() : QString();
+        run.barShownAtMessage = window && !window->ProgressBar1()->isHidden();
+        run.messageOwnedByWindow = window && box->parentWidget() == window;
+        const Qt::TextInteractionFlags selecting = Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard;
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        run.messageSelectable = label && (label->textInteractionFlags() & selecting) == selecting;
+        pressButton(box, QStringLiteral("OK"));
         return;
     }
     if (auto *waiting = qobject_cast<updateWindow *>(modal); waiting && run.whileWaiting && run.whileWaiting(waiting))
@@ -461,16 +533,6 @@ private slots:
             << none << freeQuestion("3.2.0") << "\n  Line one\r\n  Line two ";
         QTest::newRow("the installed version among text") << httpReply("junk <CurrentVersion>3.0.0</CurrentVersion> junk")
                                                           << current << QString() << QString();
-        QTest::newRow("empty body") << httpReply("") << none << QString() << QString();
-        QTest::newRow("missing end tag") << httpReply("<CurrentVersion>3.0.0<Description>d</Description><Free>Yes</Free>")
-                                         << none << freeQuestion("") << "d";
-        QTest::newRow("an error page") << httpReply("<html>Not Found</html>", "404 Not Found") << none << paidQuestion("")
-                                       << "";
-        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << current
-                                                     << QString() << QString();
-        QTest::newRow("a redirect is not followed")
-            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << none
-            << freeQuestion("9.9.9") << "moved";
         QTest::newRow("UTF-8 text") << httpReply(feed("3.1.0", "Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D"))
                                     << none << freeQuestion("3.1.0") << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D");
         QTest::newRow("Content-Encoding identity") << httpReply(feed("3.1.0"), "200 OK", "Content-Encoding: identity\r\n")
@@ -506,6 +568,55 @@ private slots:
         QVERIFY(browser.opened.isEmpty()); // the question was cancelled
     }
 
+    // A reply that is not a version feed is a failed check: the communication
+    // error with the HTTP status where that is not a success, and with the
+    // protocol-failure code for a body that holds no version.
+    void repliesThatAreNotFeeds_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("code");
+        const QByteArray html = "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>";
+        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404;
+        QTest::newRow("a 301 redirect with an HTML body")
+            << httpReply("<html><body>Moved <a href=\"https://elsewhere.example/\">here</a></body></html>", "301 Moved Permanently",
+                         "Location: https://elsewhere.example/Updates/lumenor.xml\r\n")
+            << 301;
+        QTest::newRow("a redirect carrying a feed")
+            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302;
+        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500;
+        const int notAFeed = updateWindow::kNotAFeedCode;
+        QTest::newRow("an empty body") << httpReply("") << notAFeed;
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed;
+        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed;
+        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed;
+        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed;
+        QTest::newRow("a version without its end tag")
+            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed;
+        const int cutShort = QNetworkReply::RemoteHostClosedError;
+        QTest::newRow("a body shorter than its length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort;
+        QTest::newRow("a chunked body cut short")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</CurrentVersion>\r\n")
+            << cutShort;
+        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort;
+    }
+    void repliesThatAreNotFeeds()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, code);
+        FeedServer server(FeedServer::Behaviour::Reply, reply);
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        run.questionAnswer = QStringLiteral("OK");
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.messages, QStringList{errorMessage(QString::number(code))});
+        QCOMPARE(run.questions, 0);
+        QVERIFY(browser.opened.isEmpty());
+        if (code >= 300 && code < 400)
+            QCOMPARE(server.requests.size(), 1); // the redirect is not followed
+    }
+
     void upgradeQuestionAnswers_data()
     {
         QTest::addColumn<QString>("answer");
@@ -514,6 +625,10 @@ private slots:
         QTest::newRow("Cancel") << "Cancel" << QStringList() << false;
         QTest::newRow("the action button downloads") << "OK" << QStringList{QString::fromLatin1(Addresses::kDownloadPage)} << false;
         QTest::newRow("Go to Website") << "Go to Website" << QStringList{QString::fromLatin1(Addresses::kWebSite)} << true;
+        QTest::newRow("Return presses the action button") << "Return" << QStringList{QString::fromLatin1(Addresses::kDownloadPage)}
+                                                          << false;
+        QTest::newRow("Escape cancels") << "Escape" << QStringList() << false;
+        QTest::newRow("the close box cancels") << "close box" << QStringList() << false;
     }
     void upgradeQuestionAnswers()
     {
@@ -542,7 +657,7 @@ private slots:
         verifyCheckEnded(run);
         QCOMPARE(run.questions, 1);
         QCOMPARE(run.title, kTitle);
-        QCOMPARE(run.icon, QMessageBox::Question);
+        QVERIFY(run.showsQuestionIcon);
         QCOMPARE(run.buttons.size(), 3);
         QVERIFY(run.buttons.contains(QStringLiteral("OK")));
         QVERIFY(run.buttons.contains(QStringLiteral("Go to Website")));
@@ -558,24 +673,91 @@ private slots:
         QVERIFY(run.messages.isEmpty());
     }
 
+    // Where nothing can open the address, the update window says so and shows it.
+    void aFailedOpenShowsTheAddress_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("the action button") << "OK" << QString::fromLatin1(Addresses::kDownloadPage) << false;
+        QTest::newRow("Go to Website") << "Go to Website" << QString::fromLatin1(Addresses::kWebSite) << true;
+    }
+    void aFailedOpenShowsTheAddress()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, address);
+        QFETCH(bool, staysOpen);
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.1.0")));
+        setUpdateFeedUrl(server.url());
+        NoBrowser none(&browser);
+        CheckRun run;
+        run.questionAnswer = answer;
+        bool leftOpen = false;
+        run.whileWaiting = [&](updateWindow *window) {
+            if (run.messages.isEmpty())
+                return false;
+            leftOpen = true;
+            QTest::mouseClick(window->PushButton1(), Qt::LeftButton);
+            return true;
+        };
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.questions, 1);
+        QCOMPARE(run.messages.size(), 1);
+        QVERIFY2(run.messages.first().contains(QLatin1Char('\n') + address + QLatin1Char('\n')), qPrintable(run.messages.first()));
+        QVERIFY(run.messageSelectable);
+        QVERIFY(run.messageOwnedByWindow);
+        QCOMPARE(leftOpen, staysOpen);
+        QVERIFY(browser.opened.isEmpty());
+    }
+
     void feedTextsAreShownAsPlainText()
     {
         const QByteArray description = "<b>Bold</b> <a href=\"https://elsewhere.example/\">click</a><br><img src=\"x\">";
-        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("<i>3.1</i>", description)));
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed("3.1<i>beta</i>", description)));
         setUpdateFeedUrl(server.url());
         CheckRun run;
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.questions, 1);
-        QCOMPARE(run.question, freeQuestion(QStringLiteral("<i>3.1</i>")));
+        QCOMPARE(run.question, freeQuestion(QStringLiteral("3.1<i>beta</i>")));
         QCOMPARE(run.questionFormat, Qt::PlainText);
         QCOMPARE(run.explanation, QString::fromLatin1(description));
         QCOMPARE(run.explanationFormat, Qt::PlainText);
         QVERIFY(!run.explanationOpensLinks);
     }
 
+    // The feed's version cannot turn the program's own words around it.
+    void directionalTextStaysInTheVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("an override after the version") << "3.1.0\u202E" << "3.1.0";
+        QTest::newRow("an override inside") << "3\u202E.1.0" << "3.1.0";
+        QTest::newRow("an embedding after the version") << "3.1.0\u202B" << "3.1.0";
+        QTest::newRow("an isolate's end, then an override") << "3.1.0\u2069\u202E" << "3.1.0";
+        QTest::newRow("right-to-left letters") << "3.1 \u05D1\u05D8\u05D0" << "3.1 \u05D1\u05D8\u05D0";
+        QTest::newRow("right-to-left letters and an override") << "3.1 \u05D1\u202E" << "3.1 \u05D1";
+    }
+    void directionalTextStaysInTheVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, shown);
+        FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed(version.toUtf8(), "\u202E" "Faster")));
+        setUpdateFeedUrl(server.url());
+        CheckRun run;
+        runCheck(run);
+        verifyCheckEnded(run);
+        QCOMPARE(run.questions, 1);
+        QCOMPARE(run.question, freeQuestion(shown));
+        QVERIFY(run.questionInOrder);
+        QCOMPARE(run.explanation, QStringLiteral("\u202E" "Faster")); // shown alone, as the feed has it
+    }
+
     // Whatever the feed holds, the question fits the screen with its buttons,
-    // showing the start of a long text and an ellipsis.
+    // showing the start of a long text and an ellipsis, and an explanation
+    // taller than the screen allows scrolls. ctest runs these on the default
+    // 800x800 screen and again on a 1024x600 one.
     void longFeedTextsFitTheScreen_data()
     {
         QTest::addColumn<QByteArray>("version");
@@ -593,12 +775,17 @@ private slots:
                                                    << QByteArray("Faster") << false;
         QTest::newRow("a 900 KB version") << QByteArray(900 * 1024, '9') << QByteArray("Faster") << false;
         QTest::newRow("both long") << QByteArray("4 ").repeated(200 * 1024) << QByteArray("W\n").repeated(200 * 1024) << false;
+        QTest::newRow("a description of 300 letters and tabs") << QByteArray("3.1.0") << QByteArray("a\t").repeated(300) << false;
+        QTest::newRow("a description of tabs") << QByteArray("3.1.0") << QByteArray(600, '\t') << false;
+        QTest::newRow("a version of letters and tabs") << "4" + QByteArray("\ta").repeated(40) << QByteArray("a\t").repeated(300)
+                                                       << false;
         // As much as is shown uncut, in the widest letter: the longest words,
         // and as many lines as are kept, each wrapping in a narrow box.
-        QTest::newRow("the longest words shown whole") << QByteArray(56, 'W') + ' ' + QByteArray(7, 'W')
+        QTest::newRow("the longest words shown whole") << '4' + QByteArray(55, 'W') + ' ' + QByteArray(7, 'W')
                                                        << (QByteArray(56, 'W') + '\n').repeated(8) + 'W' << true;
         const QByteArray line = QByteArray("WWWW ").repeated(9) + "WWWW";
-        QTest::newRow("the most lines shown whole") << QByteArray("WWW ").repeated(16) << (line + '\n').repeated(9) + line << true;
+        QTest::newRow("the most lines shown whole") << "4WW " + QByteArray("WWW ").repeated(15) << (line + '\n').repeated(9) + line
+                                                    << true;
     }
     void longFeedTextsFitTheScreen()
     {
@@ -610,13 +797,14 @@ private slots:
         CheckRun run;
         runCheck(run);
         verifyCheckEnded(run);
-        QVERIFY(run.messages.isEmpty());
+        QVERIFY2(run.messages.isEmpty(), qPrintable(run.messages.join(QLatin1Char('\n'))));
         QCOMPARE(run.questions, 1);
         QVERIFY2(run.screenArea.contains(run.questionFrame),
                  qPrintable(QStringLiteral("%1x%2 box").arg(run.questionFrame.width()).arg(run.questionFrame.height())));
         QVERIFY(run.questionButtonsShown);
+        QVERIFY(run.explanationReachable);
 
-        const QString prefix = QStringLiteral("Version ");
+        const QString prefix = QStringLiteral("Version \u2068");
         const QString tail = freeQuestion(QString()).mid(prefix.size());
         QVERIFY(run.question.startsWith(prefix) && run.question.endsWith(tail));
         const QString shownVersion = run.question.mid(prefix.size()).chopped(tail.size());
@@ -702,6 +890,22 @@ private slots:
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(QNetworkReply::ConnectionRefusedError))});
+    }
+
+    // The refusal is already on its way from Qt's network thread when the
+    // request is stopped: it must neither arrive nor make Qt complain.
+    void aRequestStoppedAfterItFailedEndsQuietly()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QNetworkReply")));
+        HttpClient client;
+        int events = 0;
+        connect(&client, &HttpClient::PageReceived, this, [&events] { ++events; });
+        connect(&client, &HttpClient::Error, this, [&events] { ++events; });
+        client.Get(QUrl(QStringLiteral("http://127.0.0.1:%1/Updates/lumenor.xml").arg(closedPort())));
+        QThread::msleep(200); // no events run: the refusal waits in this thread's queue
+        client.Abort();
+        QTest::qWait(200);
+        QCOMPARE(events, 0);
     }
 
     void aNegativeCodeKeepsItsSign()

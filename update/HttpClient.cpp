@@ -82,21 +82,17 @@ void HttpClient::Get(const QUrl &url)
     connect(m_reply, &QNetworkReply::finished, this, &HttpClient::replyFinished);
 }
 
-void HttpClient::Abort()
-{
-    if (QNetworkReply *reply = takeReply())
-        reply->abort();
-}
+// Deleting the reply stops its transfer. QNetworkReply::abort() would set an
+// error of its own, which clashes with an error that Qt's network thread has
+// already queued for the reply ("this method must only be called once").
+void HttpClient::Abort() { releaseReply(); }
 
-QNetworkReply *HttpClient::takeReply()
+void HttpClient::releaseReply()
 {
-    QNetworkReply *reply = m_reply;
-    m_reply = nullptr;
-    if (reply) {
+    if (QNetworkReply *reply = std::exchange(m_reply, nullptr)) {
         reply->disconnect(this);
         reply->deleteLater();
     }
-    return reply;
 }
 
 void HttpClient::readArrived()
@@ -130,7 +126,7 @@ void HttpClient::replyFinished()
     const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString url = m_reply->url().toString();
     const InternetHeaders headers = m_reply->rawHeaderPairs();
-    takeReply();
+    releaseReply();
     const QByteArray content = std::exchange(m_content, QByteArray());
     // The handlers may close the window and so delete this client: nothing after the signal.
     if (error == QNetworkReply::NoError || (status.isValid() && isHttpStatusError(error)))

@@ -42,7 +42,7 @@ private:
     void readArrived();
     void replyFinished();
     void fail(int code);
-    QNetworkReply *takeReply();
+    void releaseReply();
 
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;

@@ -1,62 +1,38 @@
 #include "update/MessageDialog.h"
+#include "platform/Dialogs.h"
+#include "update/MessageDialogBox.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QMessageBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
-
-namespace {
-
-QMessageBox::Icon boxIcon(int code)
-{
-    switch (code) {
-    case MessageDialog::kNoteIcon:
-        return QMessageBox::Information;
-    case MessageDialog::kCautionIcon:
-        return QMessageBox::Warning;
-    case MessageDialog::kStopIcon:
-        return QMessageBox::Critical;
-    case MessageDialog::kQuestionIcon:
-        return QMessageBox::Question;
-    default:
-        return QMessageBox::NoIcon;
-    }
-}
-
-// QMessageBox shows its informative text as rich text when it looks like
-// markup, with links that open: an explanation from outside must not.
-void setPlainInformativeText(QMessageBox &box, const QString &text)
-{
-    box.setInformativeText(text);
-    if (text.isEmpty())
-        return;
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"))) {
-        label->setTextFormat(Qt::PlainText);
-        label->setOpenExternalLinks(false);
-    } else {
-        box.setInformativeText(Qt::convertFromPlainText(text));
-    }
-}
-
-} // namespace
 
 const MessageDialogButton *MessageDialog::ShowModal()
 {
-    QMessageBox box(boxIcon(Icon), Title, Message, QMessageBox::NoButton, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    setPlainInformativeText(box, Explanation);
+    QWidget *owner = dialogOwner();
+    const MessageBoxParts parts = buildMessageBox(*this, owner);
+    // Its owner deletes it, should the owner go first.
+    const QPointer<QDialog> box(parts.box);
 
-    QPushButton *action = ActionButton.Visible ? box.addButton(ActionButton.Caption, QMessageBox::AcceptRole) : nullptr;
-    QPushButton *alternate = AlternateActionButton.Visible ? box.addButton(AlternateActionButton.Caption, QMessageBox::ActionRole) : nullptr;
-    QPushButton *cancel = CancelButton.Visible ? box.addButton(CancelButton.Caption, QMessageBox::RejectRole) : nullptr;
-    if (action)
-        box.setDefaultButton(action);
-    if (cancel)
-        box.setEscapeButton(cancel);
+    const auto add = [&parts](const MessageDialogButton &button, QDialogButtonBox::ButtonRole role) {
+        return button.Visible ? parts.buttons->addButton(button.Caption, role) : nullptr;
+    };
+    QPushButton *action = add(ActionButton, QDialogButtonBox::AcceptRole);
+    QPushButton *alternate = add(AlternateActionButton, QDialogButtonBox::ActionRole);
+    add(CancelButton, QDialogButtonBox::RejectRole);
+    QAbstractButton *pressed = nullptr;
+    QObject::connect(parts.buttons, &QDialogButtonBox::clicked, box, [&pressed, &parts](QAbstractButton *button) {
+        pressed = button;
+        parts.box->done(0);
+    });
+    if (action) {
+        action->setDefault(true);
+        action->setFocus();
+    }
 
-    box.exec();
-    QAbstractButton *pressed = box.clickedButton();
+    fitToScreen(parts, owner);
+    box->exec();
+    delete box.data();
     if (action && pressed == action)
         return &ActionButton;
     if (alternate && pressed == alternate)

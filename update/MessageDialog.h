@@ -8,7 +8,8 @@ struct MessageDialogButton
 };
 
 // A modal question with a title, a message, an explanation below it, an icon
-// and up to three buttons. Every text is shown as plain text.
+// and up to three buttons. Every text is shown as plain text, and the box fits
+// its screen: an explanation too long for it scrolls.
 class MessageDialog
 {
 public:

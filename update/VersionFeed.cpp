@@ -29,6 +29,11 @@ VersionFeed readFeed(const QString &text)
     return feed;
 }
 
+bool isVersionFeed(const VersionFeed &feed)
+{
+    return !feed.version.isEmpty() && feed.version.front() >= u'0' && feed.version.front() <= u'9';
+}
+
 bool isInstalledVersion(const QString &version, int major, int minor, int bug)
 {
     const int installed[] = {major, minor, bug};

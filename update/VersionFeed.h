@@ -21,6 +21,11 @@ struct VersionFeed
     bool free = false;   // body of "Free" is exactly "Yes"
 };
 
+// True when the text read as the feed is one: its version starts with a digit.
+// An error page, an empty reply or a reply cut before the version's end tag
+// has none.
+bool isVersionFeed(const VersionFeed &feed);
+
 // The feed's bytes are read as UTF-8, the default encoding of an XML file.
 QString feedText(QByteArrayView content);
 VersionFeed readFeed(const QString &text);

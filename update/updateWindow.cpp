@@ -4,6 +4,7 @@
 #include "platform/Strings.h"
 #include "shell/Addresses.h"
 #include "shell/App.h"
+#include "update/IsolatedText.h"
 #include "update/MessageDialog.h"
 #include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
@@ -101,13 +102,17 @@ void updateWindow::hp_PageReceived(const QString &url, int statusCode, const Htt
                                    const QByteArray &content)
 {
     Q_UNUSED(url);
-    Q_UNUSED(statusCode);
     Q_UNUSED(headers);
-    if (content.isEmpty()) {
-        Close();
+    // An error page or a redirect is a failed check, whatever its text holds.
+    if (statusCode < 200 || statusCode > 299) {
+        hp_Error(statusCode);
         return;
     }
     const VersionFeed feed = readFeed(feedText(content));
+    if (!isVersionFeed(feed)) {
+        hp_Error(kNotAFeedCode);
+        return;
+    }
     ProgressBar1()->setVisible(false);
 
     if (isInstalledVersion(feed.version, App::MajorVersion(), App::MinorVersion(), App::BugVersion())) {
@@ -126,7 +131,7 @@ void updateWindow::askUpgrade(const QString &version, const QString &description
 {
     MessageDialog dialog;
     dialog.Title = QStringLiteral("New version available!");
-    QString message = QStringLiteral("Version ") + shortenedText(version, kShownVersion)
+    QString message = QStringLiteral("Version ") + isolatedText(shortenedText(version, kShownVersion))
                       + QStringLiteral(" is now available. ")
                       + QStringLiteral("(You are using version ") + AppInstance()->ShortVersion() + QStringLiteral(".) ");
     if (free)

@@ -19,6 +19,10 @@ public:
     // When true, a current version closes the window without a message.
     bool automaticCheck = false;
 
+    // The code of the communication error for a successful reply that is not
+    // a version feed: the one the client gives a reply it cannot read.
+    static constexpr int kNotAFeedCode = QNetworkReply::ProtocolFailure;
+
     Label *StaticText1() const { return control<Label>("StaticText1"); }
     QProgressBar *ProgressBar1() const { return control<QProgressBar>("ProgressBar1"); }
     HttpClient *hp() const { return control<HttpClient>("hp"); }
