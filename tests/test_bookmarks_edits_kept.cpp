@@ -1,0 +1,238 @@
+#include "test_bookmarks_support.h"
+
+#include <functional>
+
+using namespace bookmarkTest;
+
+// What the user typed or made stays until the user lets it go: a close that is
+// cancelled, a move of the text, a second bookmark at the same place and an
+// end that cannot wait each keep the bookmarks and the edited comment.
+class BookmarkEditsKeptTest : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList shown;
+
+    static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+private slots:
+    void init()
+    {
+        emptyDataFolder();
+        shown.clear();
+    }
+    void cleanup()
+    {
+        stopAnsweringMessageBoxes();
+        destroyAllWindows();
+    }
+
+    void aCancelledCloseKeepsTheChosenBookmarksComment()
+    {
+        writeList("A\n10\nB\n20\n");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 2);
+        typeComment(w, "precious");
+        QDir().mkpath(commentPath("20")); // the close cannot store the comment
+        answerEveryMessageBox("Cancel", &shown);
+        QVERIFY(!w->close());
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(w->state.bookmarkIndex, 2);
+
+        // Once it can be stored, the question of the next choice stores it under its own bookmark.
+        QDir().rmdir(commentPath("20"));
+        answerEveryMessageBox("Yes", &shown);
+        chooseBookmark(w, 1);
+        QCOMPARE(commentBytes("20"), QByteArray("precious"));
+        QVERIFY(!QFile::exists(dataFile("1.txt")));
+    }
+
+    void theCloseTriesEverySaveThenAsksOnce_data()
+    {
+        QTest::addColumn<bool>("commentFails");
+        QTest::addColumn<bool>("listFails");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("comment, stay") << true << false << "Cancel";
+        QTest::newRow("list, stay") << false << true << "Cancel";
+        QTest::newRow("both, stay") << true << true << "Cancel";
+        QTest::newRow("both, quit anyway") << true << true << "OK";
+    }
+    void theCloseTriesEverySaveThenAsksOnce()
+    {
+        QFETCH(bool, commentFails);
+        QFETCH(bool, listFails);
+        QFETCH(QString, answer);
+        const QByteArray list("A bookmark with a long enough name\n10\n");
+        writeList(list);
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, "precious");
+        if (commentFails)
+            QDir().mkpath(commentPath("10"));
+        answerEveryMessageBox(answer, &shown);
+        bool closed = false;
+        {
+            FileSizeLimit limit(listFails ? 8 : RLIM_INFINITY);
+            closed = w->close();
+        }
+        stopAnsweringMessageBoxes();
+        QCOMPARE(closed, answer == "OK");
+        QCOMPARE(shown.size(), 1);
+        const QString asked = shown.first();
+        QVERIFY2(asked.contains("Quit anyway?"), qPrintable(asked));
+        QCOMPARE(asked.contains("comment could not be saved"), commentFails);
+        QCOMPARE(asked.contains("bookmarks could not be saved"), listFails);
+        QVERIFY2(!asked.contains("keeps its last saved list"), qPrintable(asked));
+        QCOMPARE(listBytes(), list); // a failed write leaves the old file whole
+        if (closed)
+            return;
+        // Everything is in place, and the next close stores it.
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A bookmark with a long enough name"}));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
+        QVERIFY(w->state.commentDirty || !commentFails);
+        QDir().rmdir(commentPath("10"));
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes("10"), QByteArray("precious"));
+    }
+
+    void movingTheTextOffersToKeepTheEditedComment_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("answer");
+        for (const char *answer : {"Yes", "No"}) {
+            for (const char *control : {"Up", "Down", "PageUp", "PageDown", "BackOneBook", "NextBook", "Jump",
+                                        "Jump to a missing verse", "Find", "FindAgain", "FindPrevious"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(control, answer))) << control << answer;
+        }
+    }
+    void movingTheTextOffersToKeepTheEditedComment()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, answer);
+        writeList("A\n5000\n");
+        writeComment("5000", "stored");
+        Window1 *w = openMainWindow();
+        w->FindString()->SetText("LORD");
+        click(w->Find()); // a search to go on from, and back from; they empty the
+        click(w->FindAgain()); // unedited field without a question
+        chooseBookmark(w, 1);
+        w->Book()->SetText("OT: Exodus"); // both book buttons usable
+        w->JumpMenu()->setListIndex(1);
+        if (control == "Jump to a missing verse") {
+            w->Chap()->SetText("1");
+            w->Verse()->SetText("32");
+        }
+        typeComment(w, " and more");
+        const int topBefore = w->EditField1()->ScrollPosition();
+
+        answerEveryMessageBox(answer, &shown);
+        click(w->control<QPushButton>(qPrintable(control.section(' ', 0, 0))));
+        stopAnsweringMessageBoxes();
+
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first(), QStringLiteral("Do you want to update your comment first?"));
+        QCOMPARE(commentBytes("5000"), answer == "Yes" ? QByteArray("stored and more") : QByteArray("stored"));
+        QCOMPARE(w->Comments()->Text(), QString()); // then the control goes on as always
+        QVERIFY(!w->state.commentDirty);
+        if (control == "Jump to a missing verse")
+            QCOMPARE(shown.last(), QStringLiteral("Sorry, verse not found!"));
+        else
+            QVERIFY(w->EditField1()->ScrollPosition() != topBefore);
+    }
+
+    void withNoBookmarkChosenMovingAsksNothing()
+    {
+        Window1 *w = openMainWindow();
+        typeComment(w, "a note of no bookmark");
+        answerEveryMessageBox("Yes", &shown);
+        click(w->PageDown());
+        QCOMPARE(shown, QStringList());
+        QCOMPARE(w->Comments()->Text(), QString());
+        QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList());
+    }
+
+    void aCommentThatCannotBeKeptStopsTheMove()
+    {
+        writeList("A\n5000\n");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, "precious");
+        QDir().mkpath(commentPath("5000"));
+        answerEveryMessageBox("Yes", &shown);
+        click(w->PageDown());
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.last().contains("could not be saved"), qPrintable(shown.last()));
+        QCOMPARE(w->EditField1()->ScrollPosition(), 5000);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
+        QVERIFY(w->state.commentDirty);
+    }
+
+    void aSecondBookmarkAtTheSamePlaceKeepsTheStoredComment_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("empty field") << "" << "" << false << QByteArray("a long comment");
+        QTest::newRow("the same text") << "a long comment" << "" << false << QByteArray("a long comment");
+        QTest::newRow("other text, replace") << "new words" << "Yes" << true << QByteArray("new words");
+        QTest::newRow("other text, keep") << "new words" << "No" << true << QByteArray("a long comment");
+    }
+    void aSecondBookmarkAtTheSamePlaceKeepsTheStoredComment()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, stored);
+        writeList("One\n300\n");
+        writeComment("300", "a long comment");
+        Window1 *w = openMainWindow();
+        w->EditField1()->setScrollPosition(300);
+        w->Comments()->SetText(field);
+        answerEveryMessageBox(answer.isEmpty() ? "OK" : answer, &shown);
+        addBookmark(w, "Two");
+        stopAnsweringMessageBoxes();
+        QCOMPARE(shown.size(), asked ? 1 : 0);
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "One", "Two"}));
+        QCOMPARE(commentBytes("300"), stored);
+        QCOMPARE(w->Comments()->Text(), QString::fromUtf8(stored));
+        QVERIFY(!w->state.commentDirty);
+    }
+
+    void theListIsSavedAtEveryAddAndDelete()
+    {
+        writeList("Old\n7\n");
+        Window1 *w = openMainWindow();
+        w->EditField1()->setScrollPosition(40);
+        addBookmark(w, "New");
+        QCOMPARE(listBytes(), QByteArray("Old\n7\nNew\n40\n"));
+        chooseBookmark(w, 1);
+        answerMessageBox("OK");
+        click(w->DeleteBookmark());
+        QCOMPARE(listBytes(), QByteArray("New\n40\n"));
+    }
+
+    void theQuietSaveStoresTheCommentOfTheBookmarkTakenLast()
+    {
+        writeList("A\n10\nB\n20\n");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, "typed for A");
+        // The end arrives while the menu's question about A's edit is still open.
+        QString notSaved = QStringLiteral("<not run>");
+        whenModalShows([&](QWidget *question) {
+            notSaved = w->saveWithoutQuestions();
+            QVERIFY(!w->state.commentDirty);
+            question->close();
+        });
+        chooseBookmark(w, 2);
+        QCOMPARE(notSaved, QString());
+        QCOMPARE(commentBytes("10"), QByteArray("typed for A"));
+        QVERIFY(!QFile::exists(commentPath("20")));
+        QCOMPARE(listBytes(), QByteArray("A\n10\nB\n20\n"));
+        QCOMPARE(w->saveWithoutQuestions(), QString()); // a second call is harmless
+    }
+};
+
+LUMENOR_TEST_MAIN(BookmarkEditsKeptTest)
+#include "test_bookmarks_edits_kept.moc"
