@@ -2,9 +2,6 @@
 #include "mainwindow/Window1.h"
 #include "shell/DataFolder.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 App::App(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Lumenor"));
@@ -17,9 +14,7 @@ App *AppInstance() { return qobject_cast<App *>(QCoreApplication::instance()); }
 
 void App::Event_Open()
 {
-    const QString folder = dataFolder();
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder); // a folder that cannot be made is met later by the file handlers
+    ensureDataFolder();
     Window1Instance()->Show();
 }
 

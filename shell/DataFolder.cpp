@@ -2,6 +2,7 @@
 #include "platform/ErrorReport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString preferencesFolder()
@@ -13,3 +14,11 @@ QString preferencesFolder()
 }
 
 QString dataFolder() { return QDir(preferencesFolder()).filePath(QStringLiteral("Lumenor")); }
+
+QString ensureDataFolder()
+{
+    const QString folder = dataFolder();
+    if (!QFileInfo::exists(folder))
+        QDir().mkpath(folder);
+    return folder;
+}

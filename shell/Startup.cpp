@@ -1,8 +1,13 @@
 #include "shell/Startup.h"
 #include "help/MenuBar2.h"
 #include "mainwindow/Window1.h"
+#include "platform/Dialogs.h"
 #include "shell/App.h"
+#include "shell/DataFolder.h"
+#include "shell/EndRequests.h"
 #include "shell/MenuBar1.h"
+#include "shell/SingleInstance.h"
+#include "shell/TerminationSignals.h"
 
 
 FileType *textFileType = nullptr;
@@ -12,6 +17,46 @@ int argumentCount = 1;
 char programName[] = "lumenor";
 char *arguments[] = {programName, nullptr};
 App *application = nullptr;
+EndRequests *endRequests = nullptr;
+SingleInstance *singleInstance = nullptr;
+
+void releaseSingleInstance()
+{
+    delete singleInstance;
+    singleInstance = nullptr;
+}
+
+// A window still starting shows itself; a minimized one comes back as it was,
+// maximized or not.
+void bringMainWindowForward()
+{
+    ToolkitWindow *window = findImplicitWindow(Window1::fullName());
+    if (!window || !window->isVisible())
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+}
+
+// False when another copy holds the data folder: it was asked to come
+// forward, or the user was told that it runs.
+bool becomeTheRunningCopy()
+{
+    QString folder;
+    try {
+        folder = ensureDataFolder();
+    } catch (const ProgramError &) {
+        return true; // App's Open event reports the missing preferences folder
+    }
+    singleInstance = new SingleInstance(folder);
+    if (singleInstance->takeFolder()) {
+        QObject::connect(singleInstance, &SingleInstance::showRequested, bringMainWindowForward);
+        return true;
+    }
+    if (!singleInstance->askRunningCopyToShow())
+        showMessage(QStringLiteral("Lumenor is already running."));
+    return false;
+}
 } // namespace
 
 void registerFileTypes()
@@ -54,9 +99,17 @@ void runApplication()
     runGuarded([] { initialiseProgram(); });
     if (!application)
         return;
+    endRequests = new EndRequests(releaseSingleInstance);
+    bool runningCopy = true;
+    // The lock is taken before the main window reads the bookmark list.
+    runGuarded([&runningCopy] { runningCopy = becomeTheRunningCopy(); });
+    if (!runningCopy)
+        return;
     runGuarded([] { openDefaultWindow(); });
     runGuarded([] { application->Event_Open(); });
+    endRequests->watchExit();
     runGuarded([] { application->exec(); });
+    endRequests->stopWatchingExit();
 }
 
 void releaseModuleGlobals()
@@ -69,9 +122,15 @@ void releaseModuleGlobals()
 
 int programEntry()
 {
+    // From the first moment: a signal that comes before the event loop runs
+    // waits for it.
+    TerminationSignals::catchSignals();
     runApplication();
     releaseModuleGlobals();
     qDeleteAll(QApplication::topLevelWidgets());
+    delete endRequests;
+    endRequests = nullptr;
+    releaseSingleInstance();
     delete application;
     application = nullptr;
     return 0;

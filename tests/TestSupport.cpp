@@ -3,6 +3,7 @@
 #include "mainwindow/Window1.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
+#include "shell/SingleInstance.h"
 #include "shell/Startup.h"
 
 #include <QAbstractButton>
@@ -10,11 +11,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <csignal>
 
 namespace {
 QTemporaryDir *preferences = nullptr;
@@ -145,6 +150,45 @@ void stopAnsweringMessageBoxes()
 {
     delete everyBoxTimer;
     everyBoxTimer = nullptr;
+}
+
+std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder)
+{
+    auto program = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), preferencesFolder);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program->setProcessEnvironment(environment);
+    // A test runner started in the background may pass these on ignored.
+    program->setChildProcessModifier([] {
+        for (int number : {SIGTERM, SIGHUP, SIGINT})
+            ::signal(number, SIG_DFL);
+    });
+    program->start(QStringLiteral(LUMENOR_PROGRAM_PATH), {});
+    return program;
+}
+
+bool programAnswers(const QString &preferencesFolder)
+{
+    const QString folder = QDir(preferencesFolder).filePath(QStringLiteral("Lumenor"));
+    return QFileInfo::exists(SingleInstance::lockFileName(folder)) && SingleInstance(folder).askRunningCopyToShow();
+}
+
+std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder)
+{
+    std::unique_ptr<QProcess> program = launchProgram(preferencesFolder);
+    bool up = false;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            up = program->state() == QProcess::Running && programAnswers(preferencesFolder);
+            return up || program->state() == QProcess::NotRunning;
+        },
+        60000);
+    if (!settled || !up) {
+        qWarning("The program did not come up: %s", program->readAllStandardError().constData());
+        return nullptr;
+    }
+    return program;
 }
 
 QByteArray bibleText() { return embeddedBibleText(); }

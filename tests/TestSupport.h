@@ -7,9 +7,11 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class Window1;
+class QProcess;
 
 // Every test program runs with its own empty preferences folder (a temporary
 // folder as XDG_CONFIG_HOME) and the real application object.
@@ -43,6 +45,15 @@ void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
 // Texts of every message box answered by answerEveryMessageBox since it started.
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts);
 void stopAnsweringMessageBoxes();
+
+// The real program in a child process, with its own preferences folder (its
+// data folder is "Lumenor" in it) and the offscreen platform.
+std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder);
+// The same, once it is up: its main window is built and its event loop answers
+// a later copy's request. Null when it did not come up.
+std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder);
+// Whether a copy holding that preferences folder answers a later copy's request.
+bool programAnswers(const QString &preferencesFolder);
 
 // The Bible text the program embeds.
 QByteArray bibleText();

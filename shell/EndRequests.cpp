@@ -1,0 +1,102 @@
+#include "shell/EndRequests.h"
+#include "mainwindow/Window1.h"
+#include "platform/ToolkitWindow.h"
+#include "shell/TerminationSignals.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+std::function<void()> releaseBeforeExit;
+bool endInProgress = false;
+bool exitWatched = false;
+
+QString saveQuietly()
+{
+    auto *window = qobject_cast<Window1 *>(findImplicitWindow(Window1::fullName()));
+    if (!window)
+        return {};
+    try {
+        return window->saveWithoutQuestions();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+}
+
+// Nobody is there to answer a message box: what was not saved goes to stderr.
+void saveAndReport()
+{
+    const QString unsaved = saveQuietly();
+    if (!unsaved.isEmpty())
+        std::fprintf(stderr, "%s\n", unsaved.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void saveAndRelease()
+{
+    saveAndReport();
+    if (releaseBeforeExit)
+        releaseBeforeExit();
+}
+
+void saveAtExit()
+{
+    if (!exitWatched || endInProgress || !QCoreApplication::instance())
+        return;
+    endInProgress = true;
+    saveAndRelease();
+}
+} // namespace
+
+EndRequests::EndRequests(std::function<void()> release, QObject *parent) : QObject(parent)
+{
+    releaseBeforeExit = std::move(release);
+    connect(new TerminationSignals(this), &TerminationSignals::received, this, &EndRequests::endNow);
+#if QT_CONFIG(sessionmanager)
+    // The session asks the same for a checkpoint as for its end, so the program
+    // only saves here; at the end the session closes the window as the user
+    // would, and that close finds nothing left unsaved.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] {
+        if (!endInProgress)
+            saveAndReport();
+    }, Qt::DirectConnection);
+#endif
+}
+
+EndRequests::~EndRequests()
+{
+    stopWatchingExit();
+    releaseBeforeExit = nullptr;
+}
+
+void EndRequests::watchExit()
+{
+    static const bool registered = [] {
+        // The list of open windows is made before the hook is registered, so
+        // that it is destroyed after the hook has run.
+        findImplicitWindow(Window1::fullName());
+        return std::atexit(saveAtExit) == 0;
+    }();
+    exitWatched = registered;
+}
+
+void EndRequests::stopWatchingExit() { exitWatched = false; }
+
+void EndRequests::endNow()
+{
+    // A second request while the saves run (they may spin an event loop) finds
+    // the first one already ending the program.
+    if (endInProgress)
+        return;
+    endInProgress = true;
+    saveAndRelease();
+    // The request may arrive inside a modal message box's event loop. Returning
+    // into the handler that opened it would run the rest of that handler (a
+    // delete, another save) after the user has gone, so the process ends here:
+    // the saves are complete and synchronous, and nothing else needs tearing down.
+    ::_exit(0);
+}

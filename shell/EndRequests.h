@@ -1,0 +1,26 @@
+#pragma once
+#include <QObject>
+#include <functional>
+
+// The ends that cannot wait for the user: SIGTERM, SIGHUP and SIGINT, and the
+// exit() the toolkit takes when the X connection breaks. Each runs the main
+// window's close's saves without a question, writes what could not be saved
+// to stderr and ends the program, the signals at once with status 0. The
+// desktop session's request to save runs the same saves and nothing more.
+class EndRequests : public QObject
+{
+    Q_OBJECT
+public:
+    // Needs the application object. releaseBeforeExit runs right before the
+    // process ends on any of these paths.
+    explicit EndRequests(std::function<void()> releaseBeforeExit, QObject *parent = nullptr);
+    ~EndRequests() override;
+
+    // From now until the event loop has returned (stopWatchingExit), an exit()
+    // runs the saves first.
+    void watchExit();
+    void stopWatchingExit();
+
+private:
+    void endNow();
+};
