@@ -52,9 +52,12 @@ void Window1::saveBookmarksNow()
     try {
         SaveBookmarks();
     } catch (const ProgramError &error) {
-        showMessage(QStringLiteral("%1\n\nThe bookmarks stay in the list; they are saved again at the next change "
-                                   "and when the program closes.")
-                        .arg(error.message()));
+        // A list that was never read whole is not written later either.
+        const QString later = m_bookmarkListReadWhole
+            ? QStringLiteral("\n\nThe bookmarks stay in the list; they are saved again at the next change "
+                             "and when the program closes.")
+            : QString();
+        showMessage(error.message() + later);
     }
 }
 
@@ -74,21 +77,16 @@ void Window1::Bookmarks_Change()
         return;
     }
     if (state.commentDirty) {
-        state.countFrom = askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo);
-        if (state.countFrom == kAnswerYes) {
-            state.currentKey = ScrollList()->Cell(state.bookmarkIndex, 0);
-            state.commentKey = state.currentKey;
-            try {
-                savePlist2();
-            } catch (const ProgramError &) {
-                // Go back to the bookmark whose edit could not be stored, still
-                // marked as edited, so that a later save or the close keeps it.
-                state.suppressBookmarkChange = true;
-                Bookmarks()->setListIndex(state.bookmarkIndex);
-                state.suppressBookmarkChange = false;
-                state.commentDirty = true;
-                throw;
-            }
+        try {
+            state.countFrom = offerToSaveCommentOf(state.bookmarkIndex);
+        } catch (const ProgramError &) {
+            // Go back to the bookmark whose edit could not be stored, still
+            // marked as edited, so that a later save or the close keeps it.
+            state.suppressBookmarkChange = true;
+            Bookmarks()->setListIndex(state.bookmarkIndex);
+            state.suppressBookmarkChange = false;
+            state.commentDirty = true;
+            throw;
         }
     }
     state.bookmarkIndex = Bookmarks()->ListIndex();

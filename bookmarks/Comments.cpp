@@ -75,8 +75,8 @@ void Window1::UpdateComment_Action()
 {
     if (Bookmarks()->ListIndex() <= 0) {
         // A comment is kept only with a bookmark: the title row has none to keep it.
-        showMessage(QStringLiteral("No bookmark is chosen, so the comment was not saved. "
-                                   "Choose a bookmark or add one first; the comment stays in the field."));
+        showMessage(QStringLiteral("No bookmark is chosen, so the comment was not saved; it stays in the field. "
+                                   "Add a bookmark to keep it: a new bookmark takes the text in the comment field."));
         return;
     }
     state.bookmarkIndex = Bookmarks()->ListIndex();
@@ -88,25 +88,31 @@ void Window1::UpdateComment_Action()
 
 void Window1::offerToSaveComment()
 {
-    if (state.bookmarkIndex <= 0 || !state.commentDirty)
-        return;
-    if (askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo) != kAnswerYes)
-        return;
-    state.currentKey = ScrollList()->Cell(state.bookmarkIndex, 0);
-    state.commentKey = state.currentKey;
-    savePlist2();
+    if (state.bookmarkIndex > 0 && state.commentDirty)
+        offerToSaveCommentOf(state.bookmarkIndex);
 }
 
-bool Window1::keepStoredComment()
+int Window1::offerToSaveCommentOf(int row)
+{
+    const int answer = askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo);
+    if (answer == kAnswerYes) {
+        state.currentKey = ScrollList()->Cell(row, 0);
+        state.commentKey = state.currentKey;
+        savePlist2();
+    }
+    return answer;
+}
+
+bool Window1::keepStoredComment(int editedRow)
 {
     const QString path = commentFilePath(dataFolder(), state.commentKey);
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QString stored;
     try {
         stored = readCommentFile(path);
     } catch (const ProgramError &error) {
-        state.commentDirty = true; // the field's text has not been stored anywhere
+        // Not marked as edited: a close must not put the field over a comment nobody could read.
         throw ProgramError(error.kind(), QStringLiteral("%1 The comment stored there was left as it is.").arg(error.message()));
     }
     const QString typed = Comments()->Text();
@@ -114,11 +120,17 @@ bool Window1::keepStoredComment()
         return false;
     // An empty field replaces nothing; any other text replaces only on the user's word.
     if (!typed.trimmed().isEmpty()
-        && askQuestion(QStringLiteral("Another bookmark at this place already has a comment. "
+        && askQuestion(QStringLiteral("A comment is already stored for this place. "
                                       "Do you want to replace it with the text in the comment field?"),
                        kAskYesNo)
             == kAnswerYes)
         return false;
+    if (editedRow > 0) {
+        // The field is about to show the stored comment: the edit it holds is offered to its own bookmark first.
+        const QString newKey = state.commentKey;
+        offerToSaveCommentOf(editedRow);
+        state.commentKey = newKey;
+    }
     Comments()->SetText(stored);
     state.commentDirty = false;
     return true;

@@ -63,6 +63,8 @@ void MyBookmark::BookmarkField_TextChange()
 void MyBookmark::Enter_Action()
 {
     Window1 *main = Window1Instance();
+    // The row whose unsaved edit the comment field holds, if any.
+    const int editedRow = main->state.commentDirty ? main->state.bookmarkIndex : 0;
     main->state.commentDirty = false;
     main->state.suppressBookmarkChange = true;
     main->state.newBookmarkName = BookmarkField()->Text();
@@ -74,7 +76,7 @@ void MyBookmark::Enter_Action()
     main->state.commentKey = main->ScrollList()->Cell(main->ScrollList()->LastIndex(), 0);
     QString notSaved;
     try {
-        if (!main->keepStoredComment())
+        if (!main->keepStoredComment(editedRow))
             main->savePlist2();
     } catch (const ProgramError &error) {
         notSaved = error.message(); // the comment stays marked as edited, so a later save can store it

@@ -125,10 +125,15 @@ public:
     // bookmark's edited comment. Raises when the user said Yes and it could not
     // be stored, so that the control stops with the edit still in the field.
     void offerToSaveComment();
+    // Asks "Do you want to update your comment first?" and on Yes stores the
+    // field under the bookmark of `row`. Returns the answer's code.
+    int offerToSaveCommentOf(int row);
     // For a new bookmark at a position whose comment file already holds text:
     // shows and keeps that comment (returning true) unless the field holds other
-    // text that the user chooses to put in its place.
-    bool keepStoredComment();
+    // text that the user chooses to put in its place. `editedRow` is the bookmark
+    // whose unsaved edit the field holds (0 for none); it is offered its edit
+    // before the field changes.
+    bool keepStoredComment(int editedRow);
 
     // The close's saves, with no question asked, for an end that cannot wait for
     // the user (a termination signal, the end of the session). Returns what could
@@ -142,6 +147,10 @@ protected:
     void Event_Resized() override;
 
 private:
+    // Stores the field under the bookmark of `row` when it holds an edit, then
+    // the list; returns what could not be saved, one text for each.
+    QStringList saveCommentAndList(int row);
+
     // Only a list read whole at open may be replaced: until then, or when it
     // could not be read, the file may hold bookmarks this run never saw.
     bool m_bookmarkListReadWhole = false;

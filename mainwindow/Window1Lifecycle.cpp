@@ -27,22 +27,8 @@ void Window1::Event_Close()
 {
     // Every save is tried before anything is asked, so the question can say
     // exactly what would be lost.
-    QStringList notSaved;
     state.bookmarkIndex = Bookmarks()->ListIndex();
-    if (state.bookmarkIndex > 0 && state.commentDirty) {
-        state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
-        state.commentKey = state.posText;
-        try {
-            savePlist2();
-        } catch (const ProgramError &error) {
-            notSaved << QStringLiteral("Your comment could not be saved. %1").arg(error.message());
-        }
-    }
-    try {
-        SaveBookmarks();
-    } catch (const ProgramError &error) {
-        notSaved << QStringLiteral("Your bookmarks could not be saved. %1").arg(error.message());
-    }
+    const QStringList notSaved = saveCommentAndList(state.bookmarkIndex);
     if (!notSaved.isEmpty()
         && askQuestion(notSaved.join(QStringLiteral("\n\n"))
                            + QStringLiteral("\n\nQuit anyway? What could not be saved will be lost. "
@@ -57,24 +43,29 @@ void Window1::Event_Close()
 
 QString Window1::saveWithoutQuestions()
 {
-    QStringList notSaved;
     // The field belongs to the bookmark taken last, which is not the menu's row
     // while the menu's own question is still open.
-    const int row = state.bookmarkIndex;
+    return saveCommentAndList(state.bookmarkIndex).join(QLatin1Char('\n'));
+}
+
+QStringList Window1::saveCommentAndList(int row)
+{
+    QStringList notSaved;
     if (row > 0 && row < ScrollList()->ListCount() && state.commentDirty) {
-        state.commentKey = ScrollList()->Cell(row, 0);
+        state.posText = ScrollList()->Cell(row, 0);
+        state.commentKey = state.posText;
         try {
             savePlist2();
         } catch (const ProgramError &error) {
-            notSaved << error.message();
+            notSaved << QStringLiteral("Your comment could not be saved. %1").arg(error.message());
         }
     }
     try {
         SaveBookmarks();
     } catch (const ProgramError &error) {
-        notSaved << error.message();
+        notSaved << QStringLiteral("Your bookmarks could not be saved. %1").arg(error.message());
     }
-    return notSaved.join(QLatin1Char('\n'));
+    return notSaved;
 }
 
 // Every change of size shows the text from its first line again, with every

@@ -58,13 +58,27 @@ EndRequests::EndRequests(std::function<void()> release, QObject *parent) : QObje
     connect(new TerminationSignals(this), &TerminationSignals::received, this, &EndRequests::endNow);
 #if QT_CONFIG(sessionmanager)
     // The session asks the same for a checkpoint as for its end, so the program
-    // only saves here; at the end the session closes the window as the user
-    // would, and that close finds nothing left unsaved.
+    // only saves here; the end itself arrives as the Quit event below.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] {
         if (!endInProgress)
             saveAndReport();
     }, Qt::DirectConnection);
 #endif
+    qApp->installEventFilter(this);
+}
+
+bool EndRequests::eventFilter(QObject *watched, QEvent *event)
+{
+    // The user's Quit closes the main window, and its close quits the
+    // application. A Quit that finds the main window open and not closing comes
+    // from outside, the session's end: it would close the window with its
+    // questions while nobody is there to answer them.
+    if (watched == qApp && event->type() == QEvent::Quit) {
+        ToolkitWindow *main = findImplicitWindow(Window1::fullName());
+        if (main && !main->isClosing())
+            endNow();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 EndRequests::~EndRequests()
@@ -88,8 +102,8 @@ void EndRequests::stopWatchingExit() { exitWatched = false; }
 
 void EndRequests::endNow()
 {
-    // A second request while the saves run (they may spin an event loop) finds
-    // the first one already ending the program.
+    // A request that arrives again before the process has ended finds the
+    // first one already ending it.
     if (endInProgress)
         return;
     endInProgress = true;

@@ -2,11 +2,12 @@
 #include <QObject>
 #include <functional>
 
-// The ends that cannot wait for the user: SIGTERM, SIGHUP and SIGINT, and the
-// exit() the toolkit takes when the X connection breaks. Each runs the main
-// window's close's saves without a question, writes what could not be saved
-// to stderr and ends the program, the signals at once with status 0. The
-// desktop session's request to save runs the same saves and nothing more.
+// The ends that cannot wait for the user: SIGTERM, SIGHUP and SIGINT, the end
+// of the desktop session, and the exit() the toolkit takes when the X
+// connection breaks. Each runs the main window's close's saves without a
+// question, writes what could not be saved to stderr and ends the program,
+// the first two at once with status 0. The session's request to save, which
+// also comes for a checkpoint, runs the same saves and nothing more.
 class EndRequests : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     // runs the saves first.
     void watchExit();
     void stopWatchingExit();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void endNow();

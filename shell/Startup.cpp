@@ -31,11 +31,8 @@ void releaseSingleInstance()
 void bringMainWindowForward()
 {
     ToolkitWindow *window = findImplicitWindow(Window1::fullName());
-    if (!window || !window->isVisible())
-        return;
-    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    if (window && window->isVisible())
+        window->Show();
 }
 
 // False when another copy holds the data folder: it was asked to come

@@ -1,5 +1,7 @@
 #include "test_bookmarks_support.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <functional>
 
 using namespace bookmarkTest;
@@ -14,6 +16,28 @@ private:
     QStringList shown;
 
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // Answers the next message boxes in turn, one answer each, and records their texts.
+    void answerInTurn(QStringList answers)
+    {
+        if (answers.isEmpty())
+            return;
+        whenModalShows([this, answers](QWidget *modal) mutable {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            shown << box->text();
+            const QString answer = answers.takeFirst();
+            answerInTurn(answers);
+            const auto buttons = box->buttons();
+            for (QAbstractButton *button : buttons) {
+                if (button->text().remove(QLatin1Char('&')) == answer) {
+                    button->click();
+                    return;
+                }
+            }
+            box->close();
+        });
+    }
 
 private slots:
     void init()
@@ -197,6 +221,55 @@ private slots:
         QCOMPARE(commentBytes("300"), stored);
         QCOMPARE(w->Comments()->Text(), QString::fromUtf8(stored));
         QVERIFY(!w->state.commentDirty);
+    }
+
+    void anEditTheStoredCommentWouldHideIsOfferedToItsBookmark_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QByteArray>("firstComment");
+        QTest::newRow("Yes") << "Yes" << QByteArray("ten, edited");
+        QTest::newRow("No") << "No" << QByteArray("ten");
+    }
+    void anEditTheStoredCommentWouldHideIsOfferedToItsBookmark()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QByteArray, firstComment);
+        writeList("X\n10\nOne\n300\n");
+        writeComment("10", "ten");
+        writeComment("300", "a long comment");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, ", edited");
+        w->EditField1()->setScrollPosition(300); // the scroll bar moves the text and leaves the field
+        answerInTurn({"No", answer}); // keep the stored comment; then X's edit
+        addBookmark(w, "Two");
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].contains("already stored"), qPrintable(shown[0]));
+        QCOMPARE(shown[1], QStringLiteral("Do you want to update your comment first?"));
+        QCOMPARE(commentBytes("10"), firstComment);
+        QCOMPARE(commentBytes("300"), QByteArray("a long comment"));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("a long comment"));
+        QCOMPARE(w->Bookmarks()->ListIndex(), 3);
+        QVERIFY(!w->state.commentDirty);
+    }
+
+    void aStoredCommentThatCannotBeReadIsNeverReplaced()
+    {
+        writeComment("300", "unreadable");
+        QFile::setPermissions(commentPath("300"), QFile::WriteOwner);
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
+        Window1 *w = openMainWindow();
+        w->EditField1()->setScrollPosition(300);
+        answerEveryMessageBox("OK", &shown);
+        addBookmark(w, "Two");
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains("left as it is"), qPrintable(shown[0]));
+        QVERIFY(w->close());
+        QFile::setPermissions(commentPath("300"), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(commentBytes("300"), QByteArray("unreadable"));
+        QCOMPARE(listBytes(), QByteArray("Two\n300\n"));
     }
 
     void theListIsSavedAtEveryAddAndDelete()

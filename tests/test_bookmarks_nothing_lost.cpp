@@ -71,7 +71,8 @@ private slots:
         QCOMPARE(listBytes(), old);
         if (addOne) {
             QCOMPARE(shown.size(), 3); // at open, at the add, at the close
-            QVERIFY2(shown.at(1).contains("were not saved"), qPrintable(shown.at(1)));
+            QVERIFY2(shown.at(1).contains("were not saved") && !shown.at(1).contains("saved again"),
+                     qPrintable(shown.at(1))); // this run never writes that list
             QVERIFY2(shown.last().contains("were not saved") && shown.last().contains("lumenor.txt"),
                      qPrintable(shown.last()));
         } else {
