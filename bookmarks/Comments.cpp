@@ -128,7 +128,15 @@ bool Window1::keepStoredComment(int editedRow)
     if (editedRow > 0) {
         // The field is about to show the stored comment: the edit it holds is offered to its own bookmark first.
         const QString newKey = state.commentKey;
-        offerToSaveCommentOf(editedRow);
+        try {
+            offerToSaveCommentOf(editedRow);
+        } catch (const ProgramError &) {
+            // The edit stays in the field, unmarked: it belongs to another
+            // bookmark, and a close must not put it over the comment kept here.
+            state.commentKey = newKey;
+            state.commentDirty = false;
+            throw;
+        }
         state.commentKey = newKey;
     }
     Comments()->SetText(stored);

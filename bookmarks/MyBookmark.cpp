@@ -79,7 +79,7 @@ void MyBookmark::Enter_Action()
         if (!main->keepStoredComment(editedRow))
             main->savePlist2();
     } catch (const ProgramError &error) {
-        notSaved = error.message(); // the comment stays marked as edited, so a later save can store it
+        notSaved = error.message(); // the field keeps its text for a later Update Comment
     }
     // Closed either way: the bookmark is made, and Enter pressed again must not make a second one.
     MyBookmarkInstance()->Close();

@@ -91,20 +91,22 @@ void destroyAllWindows()
         delete window.data();
 }
 
-void whenModalShows(std::function<void(QWidget *)> answer)
+void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, find, act] {
+        QWidget *shown = find();
+        if (!shown || !shown->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
-        answer(modal);
+        act(shown);
     });
     timer->start();
 }
+
+void whenModalShows(std::function<void(QWidget *)> answer) { whenShown(&QApplication::activeModalWidget, std::move(answer)); }
 
 void answerMessageBox(const QString &buttonText, QString *shownText)
 {

@@ -40,6 +40,8 @@ void destroyAllWindows();
 // Answers the next modal window: `answer` gets it once it is up and must
 // close it. Returns immediately; the answer runs from a timer.
 void whenModalShows(std::function<void(QWidget *)> answer);
+// The same for the first widget that `find` returns visible.
+void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
 // Presses the button with this text in the next message box and records its text.
 void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
 // Texts of every message box answered by answerEveryMessageBox since it started.

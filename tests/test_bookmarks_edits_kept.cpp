@@ -253,6 +253,27 @@ private slots:
         QVERIFY(!w->state.commentDirty);
     }
 
+    void anEditThatCannotBeOfferedLeavesTheKeptCommentAlone()
+    {
+        writeList("X\n10\nOne\n300\n");
+        writeComment("10", "ten");
+        writeComment("300", "a long comment");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, ", edited");
+        QFile::remove(commentPath("10"));
+        QDir().mkpath(commentPath("10")); // X's edit cannot be stored
+        w->EditField1()->setScrollPosition(300);
+        answerInTurn({"No", "Yes", "OK"});
+        addBookmark(w, "Two");
+        QCOMPARE(shown.size(), 3);
+        QVERIFY2(shown[2].contains("could not be saved"), qPrintable(shown[2]));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("ten, edited")); // still on screen
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes("300"), QByteArray("a long comment"));
+        QCOMPARE(listBytes(), QByteArray("X\n10\nOne\n300\nTwo\n300\n"));
+    }
+
     void aStoredCommentThatCannotBeReadIsNeverReplaced()
     {
         writeComment("300", "unreadable");

@@ -127,18 +127,10 @@ bool showsSelection(QAbstractScrollArea *area)
 // Runs `inspect` once a menu or pop-up is open, then closes it with Escape.
 void whenPopupOpens(std::function<void()> inspect)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
-        QWidget *popup = QApplication::activePopupWidget();
-        if (!popup || !popup->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    whenShown(&QApplication::activePopupWidget, [inspect](QWidget *popup) {
         inspect();
         QTest::keyClick(popup, Qt::Key_Escape);
     });
-    timer->start();
 }
 
 } // namespace
