@@ -154,19 +154,24 @@ void stopAnsweringMessageBoxes()
     everyBoxTimer = nullptr;
 }
 
-std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder)
+std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit)
 {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), preferencesFolder);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program->setProcessEnvironment(environment);
-    // A test runner started in the background may pass these on ignored.
-    program->setChildProcessModifier([] {
+    program->setChildProcessModifier([fileSizeLimit] {
+        // A test runner started in the background may pass these on ignored.
         for (int number : {SIGTERM, SIGHUP, SIGINT})
             ::signal(number, SIG_DFL);
+        if (fileSizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the program
+            rlimit limit{fileSizeLimit, fileSizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
     });
-    program->start(QStringLiteral(LUMENOR_PROGRAM_PATH), {});
+    program->start(path.isEmpty() ? QStringLiteral(LUMENOR_PROGRAM_PATH) : path, {});
     return program;
 }
 

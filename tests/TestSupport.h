@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 
 class Window1;
 class QProcess;
@@ -49,8 +50,10 @@ void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts);
 void stopAnsweringMessageBoxes();
 
 // The real program in a child process, with its own preferences folder (its
-// data folder is "Lumenor" in it) and the offscreen platform.
-std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder);
+// data folder is "Lumenor" in it) and the offscreen platform; another build of
+// it when `path` is given, and no file it writes larger than `fileSizeLimit`.
+std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const QString &path = QString(),
+                                        rlim_t fileSizeLimit = RLIM_INFINITY);
 // The same, once it is up: its main window is built and its event loop answers
 // a later copy's request. Null when it did not come up.
 std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder);

@@ -92,6 +92,38 @@ private slots:
             QCOMPARE(readFile(listFile), QByteArray("Psalm 23\n12345\n"));
     }
 
+    // The session's end comes from outside any close the user started: the
+    // close's saves run without a question, and the program ends with 0.
+    void theSessionsEndSavesWithoutQuestions_data()
+    {
+        QTest::addColumn<bool>("savesFail");
+        QTest::newRow("the saves work") << false;
+        QTest::newRow("the saves fail") << true; // a question here would wait for ever
+    }
+
+    void theSessionsEndSavesWithoutQuestions()
+    {
+        QFETCH(bool, savesFail);
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QString listFile = QDir(folder).filePath(QStringLiteral("lumenor.txt"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeFile(listFile, "Psalm 23\r\n12345\r\n"));
+
+        std::unique_ptr<QProcess> program =
+            launchProgram(preferences.path(), QStringLiteral(LUMENOR_SESSION_END_PATH), savesFail ? 8 : RLIM_INFINITY);
+        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        const QByteArray reported = program->readAllStandardError();
+        if (savesFail) {
+            QCOMPARE(readFile(listFile), QByteArray("Psalm 23\r\n12345\r\n")); // the old list stays whole
+            QVERIFY2(reported.contains("bookmarks could not be saved"), reported.constData());
+        } else {
+            QCOMPARE(readFile(listFile), QByteArray("Psalm 23\n12345\n"));
+        }
+    }
+
     void secondCopyLeavesTheRunningOneAndEnds()
     {
         QTemporaryDir preferences;
