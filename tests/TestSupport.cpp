@@ -131,6 +131,20 @@ void answerMessageBox(const QString &buttonText, ShownMessage *shown)
     });
 }
 
+void answerInTurn(QStringList buttonTexts, QStringList *shownTexts)
+{
+    if (buttonTexts.isEmpty())
+        return;
+    whenModalShows([buttonTexts, shownTexts](QWidget *modal) mutable {
+        if (shownTexts)
+            shownTexts->append(messageText(modal));
+        const QString buttonText = buttonTexts.takeFirst();
+        answerInTurn(buttonTexts, shownTexts); // waits for the box that this answer may open
+        if (!pressButton(modal, buttonText))
+            modal->close();
+    });
+}
+
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts)
 {
     stopAnsweringMessageBoxes();

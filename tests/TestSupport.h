@@ -45,6 +45,8 @@ void whenModalShows(std::function<void(QWidget *)> answer);
 void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
 // Presses the button with this text in the next message box and records its text.
 void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
+// Answers the next message boxes in turn, pressing one button text each, and records their texts.
+void answerInTurn(QStringList buttonTexts, QStringList *shownTexts);
 // Texts of every message box answered by answerEveryMessageBox since it started.
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts);
 void stopAnsweringMessageBoxes();

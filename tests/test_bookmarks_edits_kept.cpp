@@ -1,7 +1,5 @@
 #include "test_bookmarks_support.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <functional>
 
 using namespace bookmarkTest;
@@ -17,26 +15,18 @@ private:
 
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    // Answers the next message boxes in turn, one answer each, and records their texts.
-    void answerInTurn(QStringList answers)
+    // Bookmark X's comment edited, then the text moved by the scroll bar (which
+    // leaves the field) to line 300, whose comment file holds text.
+    static Window1 *editXThenMoveToAStoredComment()
     {
-        if (answers.isEmpty())
-            return;
-        whenModalShows([this, answers](QWidget *modal) mutable {
-            auto *box = qobject_cast<QMessageBox *>(modal);
-            QVERIFY(box);
-            shown << box->text();
-            const QString answer = answers.takeFirst();
-            answerInTurn(answers);
-            const auto buttons = box->buttons();
-            for (QAbstractButton *button : buttons) {
-                if (button->text().remove(QLatin1Char('&')) == answer) {
-                    button->click();
-                    return;
-                }
-            }
-            box->close();
-        });
+        writeList("X\n10\nOne\n300\n");
+        writeComment("10", "ten");
+        writeComment("300", "a long comment");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, ", edited");
+        w->EditField1()->setScrollPosition(300);
+        return w;
     }
 
 private slots:
@@ -234,14 +224,8 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QByteArray, firstComment);
-        writeList("X\n10\nOne\n300\n");
-        writeComment("10", "ten");
-        writeComment("300", "a long comment");
-        Window1 *w = openMainWindow();
-        chooseBookmark(w, 1);
-        typeComment(w, ", edited");
-        w->EditField1()->setScrollPosition(300); // the scroll bar moves the text and leaves the field
-        answerInTurn({"No", answer}); // keep the stored comment; then X's edit
+        Window1 *w = editXThenMoveToAStoredComment();
+        answerInTurn({"No", answer}, &shown); // keep the stored comment; then X's edit
         addBookmark(w, "Two");
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown[0].contains("already stored"), qPrintable(shown[0]));
@@ -255,16 +239,10 @@ private slots:
 
     void anEditThatCannotBeOfferedLeavesTheKeptCommentAlone()
     {
-        writeList("X\n10\nOne\n300\n");
-        writeComment("10", "ten");
-        writeComment("300", "a long comment");
-        Window1 *w = openMainWindow();
-        chooseBookmark(w, 1);
-        typeComment(w, ", edited");
+        Window1 *w = editXThenMoveToAStoredComment();
         QFile::remove(commentPath("10"));
         QDir().mkpath(commentPath("10")); // X's edit cannot be stored
-        w->EditField1()->setScrollPosition(300);
-        answerInTurn({"No", "Yes", "OK"});
+        answerInTurn({"No", "Yes", "OK"}, &shown);
         addBookmark(w, "Two");
         QCOMPARE(shown.size(), 3);
         QVERIFY2(shown[2].contains("could not be saved"), qPrintable(shown[2]));
