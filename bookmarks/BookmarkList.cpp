@@ -45,10 +45,12 @@ void Window1::SaveBookmarks()
     for (int row = 1; row <= Bookmarks()->ListCount() - 1; ++row)
         entries.append({Bookmarks()->List(row), ScrollList()->Cell(row, 0)});
     writeBookmarkFile(listFilePath(), entries);
+    m_bookmarkListChanged = false;
 }
 
 void Window1::saveBookmarksNow()
 {
+    m_bookmarkListChanged = true;
     try {
         SaveBookmarks();
     } catch (const ProgramError &error) {
@@ -76,29 +78,22 @@ void Window1::Bookmarks_Change()
         state.commentDirty = false;
         return;
     }
-    if (state.commentDirty) {
-        try {
-            state.countFrom = offerToSaveCommentOf(state.bookmarkIndex);
-        } catch (const ProgramError &) {
-            // Go back to the bookmark whose edit could not be stored, still
-            // marked as edited, so that a later save or the close keeps it.
-            state.suppressBookmarkChange = true;
-            Bookmarks()->setListIndex(state.bookmarkIndex);
-            state.suppressBookmarkChange = false;
-            state.commentDirty = true;
-            throw;
-        }
+    try {
+        m_commentOwner.offerEdit(true);
+    } catch (const ProgramError &) {
+        // Back to the bookmark whose edit could not be stored, still marked
+        // as edited, so that a later save or the close keeps it.
+        state.suppressBookmarkChange = true;
+        Bookmarks()->setListIndex(state.bookmarkIndex);
+        state.suppressBookmarkChange = false;
+        state.commentDirty = true;
+        throw;
     }
-    state.bookmarkIndex = Bookmarks()->ListIndex();
-    state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.posText = ScrollList()->Cell(Bookmarks()->ListIndex(), 0);
     state.currentKey = state.posText;
     EditField1()->setScrollPosition(textToWholeNumber(state.posText));
-    state.commentKey = state.posText;
-    getPlist2();
-    if (Bookmarks()->ListIndex() == 0)
-        Comments()->SetText(QString());
+    m_commentOwner.showRow(Bookmarks()->ListIndex());
     state.suppressBookmarkChange = false;
-    state.commentDirty = false;
     if (EditField1()->ScrollPosition() == 0) {
         Book()->SetText(QStringLiteral("OT: Genesis"));
         Book()->repaint();
@@ -129,11 +124,9 @@ void Window1::DeleteBookmark_Action()
         QFile::remove(state.commentFile);
 
     state.suppressBookmarkChange = false;
-    state.commentDirty = false;
+    // The user chose to delete the bookmark, and its unsaved edit with it.
+    m_commentOwner.dropEdit();
     Bookmarks()->setListIndex(0);
-    Comments()->SetText(QString());
-    // Emptying the field counts as a change, but the field now belongs to no
-    // bookmark: nothing is left to save or to ask about.
-    state.commentDirty = false;
+    m_commentOwner.emptyField();
     saveBookmarksNow();
 }

@@ -63,30 +63,31 @@ void MyBookmark::BookmarkField_TextChange()
 void MyBookmark::Enter_Action()
 {
     Window1 *main = Window1Instance();
-    // The row whose unsaved edit the comment field holds, if any.
-    const int editedRow = main->state.commentDirty ? main->state.bookmarkIndex : 0;
-    main->state.commentDirty = false;
+    const QString position = intToText(main->EditField1()->ScrollPosition());
+    // Asked and stored before the bookmark exists, so that a store that fails
+    // changes nothing: the dialog stays open for another try.
+    CommentOwner::NewBookmarkComment comment;
+    try {
+        comment = main->commentOwner().prepareNewBookmark(position);
+    } catch (const ProgramError &error) {
+        showMessage(QStringLiteral("The bookmark was not added. %1\n\nNothing was changed: the comment field keeps "
+                                   "its text, and Enter adds the bookmark once the comment can be saved.")
+                        .arg(error.message()));
+        return;
+    }
+
     main->state.suppressBookmarkChange = true;
     main->state.newBookmarkName = BookmarkField()->Text();
-    main->state.newBookmarkPos = intToText(main->EditField1()->ScrollPosition());
+    main->state.newBookmarkPos = position;
     main->Bookmarks()->AddRow(main->state.newBookmarkName);
     main->ScrollList()->AddRow(main->state.newBookmarkPos);
     main->Bookmarks()->setListIndex(main->Bookmarks()->ListCount() - 1);
-    main->state.bookmarkIndex = main->Bookmarks()->ListCount() - 1;
-    main->state.commentKey = main->ScrollList()->Cell(main->ScrollList()->LastIndex(), 0);
-    QString notSaved;
-    try {
-        if (!main->keepStoredComment(editedRow))
-            main->savePlist2();
-    } catch (const ProgramError &error) {
-        notSaved = error.message(); // the field keeps its text for a later Update Comment
-    }
-    // Closed either way: the bookmark is made, and Enter pressed again must not make a second one.
+    main->commentOwner().takeNewBookmark(main->ScrollList()->LastIndex(), comment);
+    // Closed before any message: Enter pressed again must not make a second bookmark.
     MyBookmarkInstance()->Close();
-    if (!notSaved.isEmpty())
-        showMessage(QStringLiteral("The bookmark was added, but its comment could not be saved; "
-                                   "it stays in the comment field for a later Update Comment.\n\n%1")
-                        .arg(notSaved));
+    if (comment.kind == CommentOwner::NewBookmarkComment::StoredUnreadable)
+        showMessage(QStringLiteral("The bookmark was added. %1 The comment stored there was left as it is.")
+                        .arg(comment.reason));
     main->saveBookmarksNow();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "bookmarks/CommentOwner.h"
 #include "mainwindow/MainWindowState.h"
 #include "platform/Controls.h"
 #include "platform/ReaderTextArea.h"
@@ -121,23 +122,14 @@ public:
     // Writes the list at once, after an add or a delete; a failure is told and
     // the bookmarks stay in the window for the next save.
     void saveBookmarksNow();
-    // Before a control empties the comment field: offers to store the chosen
-    // bookmark's edited comment. Raises when the user said Yes and it could not
-    // be stored, so that the control stops with the edit still in the field.
-    void offerToSaveComment();
-    // Asks "Do you want to update your comment first?" and on Yes stores the
-    // field under the bookmark of `row`. Returns the answer's code.
-    int offerToSaveCommentOf(int row);
-    // For a new bookmark at a position whose comment file already holds text:
-    // shows and keeps that comment (returning true) unless the field holds other
-    // text that the user chooses to put in its place. `editedRow` is the bookmark
-    // whose unsaved edit the field holds (0 for none); it is offered its edit
-    // before the field changes.
-    bool keepStoredComment(int editedRow);
+
+    // Decides what becomes of the comment field's text whenever the field is
+    // given to something else.
+    CommentOwner &commentOwner() { return m_commentOwner; }
 
     // The close's saves, with no question asked, for an end that cannot wait for
-    // the user (a termination signal, the end of the session). Returns what could
-    // not be saved, empty when everything was.
+    // the user (a termination signal, the end of the session). Returns what
+    // could not be saved and is lost, empty when nothing is.
     QString saveWithoutQuestions();
 
 protected:
@@ -147,13 +139,17 @@ protected:
     void Event_Resized() override;
 
 private:
-    // Stores the field under the bookmark of `row` when it holds an edit, then
-    // the list; returns what could not be saved, one text for each.
-    QStringList saveCommentAndList(int row);
+    // Stores the edited comment and the list before the program ends; returns
+    // what could not be saved and would be lost, one text for each.
+    QStringList saveBeforeEnd();
 
+    CommentOwner m_commentOwner{*this};
     // Only a list read whole at open may be replaced: until then, or when it
     // could not be read, the file may hold bookmarks this run never saw.
     bool m_bookmarkListReadWhole = false;
+    // The list in the window differs from the list file: an add or a delete
+    // has not been written yet.
+    bool m_bookmarkListChanged = false;
 
     void Layout();
     void CreateControls();

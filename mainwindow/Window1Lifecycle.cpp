@@ -1,8 +1,8 @@
 #include "mainwindow/Window1.h"
 #include "platform/Dialogs.h"
 #include "shell/Addresses.h"
+#include "shell/App.h"
 
-#include <QCoreApplication>
 
 void Window1::Event_Open()
 {
@@ -28,9 +28,9 @@ void Window1::Event_Close()
     // Every save is tried before anything is asked, so the question can say
     // exactly what would be lost.
     state.bookmarkIndex = Bookmarks()->ListIndex();
-    const QStringList notSaved = saveCommentAndList(state.bookmarkIndex);
-    if (!notSaved.isEmpty()
-        && askQuestion(notSaved.join(QStringLiteral("\n\n"))
+    const QStringList lost = saveBeforeEnd();
+    if (!lost.isEmpty()
+        && askQuestion(lost.join(QStringLiteral("\n\n"))
                            + QStringLiteral("\n\nQuit anyway? What could not be saved will be lost. "
                                             "Choose Cancel to keep the window open with everything in place."),
                        kAskOkCancel)
@@ -38,34 +38,24 @@ void Window1::Event_Close()
         keepOpen();
         return;
     }
-    QCoreApplication::quit();
+    AppInstance()->endProgram(lost.isEmpty() ? 0 : 1);
 }
 
-QString Window1::saveWithoutQuestions()
-{
-    // The field belongs to the bookmark taken last, which is not the menu's row
-    // while the menu's own question is still open.
-    return saveCommentAndList(state.bookmarkIndex).join(QLatin1Char('\n'));
-}
+QString Window1::saveWithoutQuestions() { return saveBeforeEnd().join(QLatin1Char('\n')); }
 
-QStringList Window1::saveCommentAndList(int row)
+QStringList Window1::saveBeforeEnd()
 {
-    QStringList notSaved;
-    if (row > 0 && row < ScrollList()->ListCount() && state.commentDirty) {
-        state.posText = ScrollList()->Cell(row, 0);
-        state.commentKey = state.posText;
-        try {
-            savePlist2();
-        } catch (const ProgramError &error) {
-            notSaved << QStringLiteral("Your comment could not be saved. %1").arg(error.message());
-        }
-    }
+    // The field belongs to the bookmark taken last, which is not the menu's
+    // row while the menu's own question is still open.
+    QStringList lost = m_commentOwner.storeBeforeEnd();
     try {
         SaveBookmarks();
     } catch (const ProgramError &error) {
-        notSaved << QStringLiteral("Your bookmarks could not be saved. %1").arg(error.message());
+        // A list the file already holds loses nothing when it cannot be written again.
+        if (m_bookmarkListChanged)
+            lost << QStringLiteral("Your bookmarks could not be saved. %1").arg(error.message());
     }
-    return notSaved;
+    return lost;
 }
 
 // Every change of size shows the text from its first line again, with every

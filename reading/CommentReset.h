@@ -1,14 +1,11 @@
 #pragma once
 #include "mainwindow/Window1.h"
 
-// Empties the comment field as the program's own change (the comment field's
-// change handler consumes the flag) and leaves the comment marked unchanged,
-// so that an emptied field is never saved over a stored comment. An edit of
-// the chosen bookmark's comment is offered for saving first.
+// Empties the comment field as the program's own change, after an edit of the
+// chosen bookmark's comment has been offered to it; raises, with the edit kept,
+// when the user's Yes could not be stored, so that the control stops there.
 inline void emptyCommentAsOwnChange(Window1 &window)
 {
-    window.offerToSaveComment();
-    window.state.ignoreCommentChange = true;
-    window.Comments()->SetText(QString());
-    window.state.commentDirty = false;
+    window.commentOwner().offerEdit();
+    window.commentOwner().emptyField();
 }

@@ -13,7 +13,7 @@ constexpr int kLastStepLine = 126848;
 
 void stepTopLine(Window1 &window, int delta)
 {
-    window.offerToSaveComment();
+    window.commentOwner().offerEdit();
     ReaderTextArea *text = window.EditField1();
     int top = text->ScrollPosition() + delta;
     if (delta < 0 && top < 0)
@@ -21,11 +21,8 @@ void stepTopLine(Window1 &window, int delta)
     if (delta > 0 && top > kLastStepLine)
         top = kLastStepLine;
     text->setScrollPosition(top);
-    // Emptied as an ordinary change; marking it unchanged afterwards is what
-    // keeps it from being saved at close.
-    window.Comments()->SetText(QString());
+    window.commentOwner().emptyField();
     window.Comments()->Refresh();
-    window.state.commentDirty = false;
 }
 
 // Moves from the book named in Book (not the one on screen) to its neighbour

@@ -52,5 +52,12 @@ void App::Quit()
     if (ToolkitWindow *main = findImplicitWindow(Window1::fullName()))
         main->close();
     else
-        quit();
+        endProgram(0);
+}
+
+void App::endProgram(int status)
+{
+    m_ending = true;
+    m_endStatus = status;
+    quit();
 }

@@ -41,8 +41,16 @@ public:
 
     // The quit command: the main window closes, and its close ends the program.
     void Quit();
+    // Ends the event loop on the program's own decision, with the exit status
+    // the program ends with (1: something could not be saved). Any other Quit
+    // comes from outside, from the end of the desktop session.
+    void endProgram(int status);
+    bool isEnding() const { return m_ending; }
+    int endStatus() const { return m_endStatus; }
 
 private:
+    bool m_ending = false;
+    int m_endStatus = 0;
     QHash<QString, MenuHandler> m_menuHandlers;
     QPointer<QMenuBar> m_menuBar;
 };

@@ -1,6 +1,7 @@
 #include "shell/EndRequests.h"
 #include "mainwindow/Window1.h"
 #include "platform/ToolkitWindow.h"
+#include "shell/App.h"
 #include "shell/TerminationSignals.h"
 
 #include <QGuiApplication>
@@ -28,19 +29,22 @@ QString saveQuietly()
 }
 
 // Nobody is there to answer a message box: what was not saved goes to stderr.
-void saveAndReport()
+// Returns whether everything was saved.
+bool saveAndReport()
 {
     const QString unsaved = saveQuietly();
     if (!unsaved.isEmpty())
         std::fprintf(stderr, "%s\n", unsaved.toLocal8Bit().constData());
     std::fflush(stderr);
+    return unsaved.isEmpty();
 }
 
-void saveAndRelease()
+bool saveAndRelease()
 {
-    saveAndReport();
+    const bool saved = saveAndReport();
     if (releaseBeforeExit)
         releaseBeforeExit();
+    return saved;
 }
 
 void saveAtExit()
@@ -61,7 +65,7 @@ EndRequests::EndRequests(std::function<void()> release, QObject *parent) : QObje
     // only saves here; the end itself arrives as the Quit event below.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] {
         if (!endInProgress)
-            saveAndReport();
+            (void)saveAndReport();
     }, Qt::DirectConnection);
 #endif
     qApp->installEventFilter(this);
@@ -69,13 +73,13 @@ EndRequests::EndRequests(std::function<void()> release, QObject *parent) : QObje
 
 bool EndRequests::eventFilter(QObject *watched, QEvent *event)
 {
-    // The user's Quit closes the main window, and its close quits the
-    // application. A Quit that finds the main window open and not closing comes
-    // from outside, the session's end: it would close the window with its
-    // questions while nobody is there to answer them.
+    // The user's Quit closes the main window, and only its close ends the
+    // program. Any other Quit comes from outside, the session's end, also
+    // while a question of the close is open: Qt would close every window with
+    // its questions while nobody is there to answer them.
     if (watched == qApp && event->type() == QEvent::Quit) {
-        ToolkitWindow *main = findImplicitWindow(Window1::fullName());
-        if (main && !main->isClosing())
+        auto *app = qobject_cast<App *>(qApp);
+        if (!app || !app->isEnding())
             endNow();
     }
     return QObject::eventFilter(watched, event);
@@ -107,10 +111,10 @@ void EndRequests::endNow()
     if (endInProgress)
         return;
     endInProgress = true;
-    saveAndRelease();
+    const bool saved = saveAndRelease();
     // The request may arrive inside a modal message box's event loop. Returning
     // into the handler that opened it would run the rest of that handler (a
     // delete, another save) after the user has gone, so the process ends here:
     // the saves are complete and synchronous, and nothing else needs tearing down.
-    ::_exit(0);
+    ::_exit(saved ? 0 : 1);
 }

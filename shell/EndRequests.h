@@ -6,8 +6,9 @@
 // of the desktop session, and the exit() the toolkit takes when the X
 // connection breaks. Each runs the main window's close's saves without a
 // question, writes what could not be saved to stderr and ends the program,
-// the first two at once with status 0. The session's request to save, which
-// also comes for a checkpoint, runs the same saves and nothing more.
+// the first two at once, with status 0 when everything was saved and 1 when
+// something could not be. The session's request to save, which also comes for
+// a checkpoint, runs the same saves and nothing more.
 class EndRequests : public QObject
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/TerminationSignals.h"
 
+#include <QPointer>
 
 FileType *textFileType = nullptr;
 
@@ -117,18 +118,31 @@ void releaseModuleGlobals()
     releaseMenuBar2();
 }
 
+// Deletes the windows that nothing else owns; a window with a parent (a
+// pop-up list of a menu, a dialog of a window) goes with its parent.
+void deleteTopLevelWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (!window->parent())
+            windows.append(window);
+    for (const QPointer<QWidget> &window : windows)
+        delete window.data();
+}
+
 int programEntry()
 {
     // From the first moment: a signal that comes before the event loop runs
     // waits for it.
     TerminationSignals::catchSignals();
     runApplication();
+    const int status = application ? application->endStatus() : 0;
     releaseModuleGlobals();
-    qDeleteAll(QApplication::topLevelWidgets());
+    deleteTopLevelWindows();
     delete endRequests;
     endRequests = nullptr;
     releaseSingleInstance();
     delete application;
     application = nullptr;
-    return 0;
+    return status;
 }

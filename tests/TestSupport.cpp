@@ -168,7 +168,8 @@ void stopAnsweringMessageBoxes()
     everyBoxTimer = nullptr;
 }
 
-std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit)
+std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit,
+                                        const QStringList &arguments)
 {
     auto program = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -185,7 +186,7 @@ std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const 
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
     });
-    program->start(path.isEmpty() ? QStringLiteral(LUMENOR_PROGRAM_PATH) : path, {});
+    program->start(path.isEmpty() ? QStringLiteral(LUMENOR_PROGRAM_PATH) : path, arguments);
     return program;
 }
 

@@ -53,9 +53,10 @@ void stopAnsweringMessageBoxes();
 
 // The real program in a child process, with its own preferences folder (its
 // data folder is "Lumenor" in it) and the offscreen platform; another build of
-// it when `path` is given, and no file it writes larger than `fileSizeLimit`.
+// it when `path` is given, with these arguments, and no file it writes larger
+// than `fileSizeLimit`.
 std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const QString &path = QString(),
-                                        rlim_t fileSizeLimit = RLIM_INFINITY);
+                                        rlim_t fileSizeLimit = RLIM_INFINITY, const QStringList &arguments = {});
 // The same, once it is up: its main window is built and its event loop answers
 // a later copy's request. Null when it did not come up.
 std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder);

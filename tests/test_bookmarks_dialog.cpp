@@ -212,7 +212,7 @@ private slots:
         }
     }
 
-    void aCommentThatCannotBeStoredWithItsNewBookmarkIsSavedAtClose()
+    void aCommentThatCannotBeStoredKeepsTheBookmarkFromBeingMade()
     {
         Window1 *w = openMainWindow();
         w->EditField1()->setScrollPosition(42);
@@ -226,13 +226,14 @@ private slots:
             QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
         }
         stopAnsweringMessageBoxes();
-        QCOMPARE(reports.size(), 2); // the comment, then the list that the add saves
-        QVERIFY2(reports[0].contains("The comment could not be saved"), qPrintable(reports[0]));
-        QVERIFY2(reports[1].contains("The bookmark list could not be saved"), qPrintable(reports[1]));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains("The bookmark was not added. The comment could not be saved"), qPrintable(reports[0]));
+        QCOMPARE(bookmarkNames(w), QStringList{"Bookmarks"});
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("longer than the disk allows"));
+        QVERIFY(dialog && dialog->isVisible()); // Enter tries again
+        QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
         QCOMPARE(w->Bookmarks()->ListIndex(), 1);
-        QVERIFY(w->state.commentDirty); // not stored yet, so the close stores it
-        QVERIFY(!dialog || !dialog->isVisible()); // the bookmark is made: nothing more to enter
-        w->close();
+        QVERIFY(!dialog || !dialog->isVisible());
         QCOMPARE(commentBytes("42"), QByteArray("longer than the disk allows"));
         QCOMPARE(listBytes(), QByteArray("Name\n42\n"));
     }

@@ -65,20 +65,31 @@ private slots:
     {
         QTest::addColumn<bool>("commentFails");
         QTest::addColumn<bool>("listFails");
+        QTest::addColumn<bool>("listChanged"); // a delete the list file has not received
         QTest::addColumn<QString>("answer");
-        QTest::newRow("comment, stay") << true << false << "Cancel";
-        QTest::newRow("list, stay") << false << true << "Cancel";
-        QTest::newRow("both, stay") << true << true << "Cancel";
-        QTest::newRow("both, quit anyway") << true << true << "OK";
+        QTest::newRow("comment, stay") << true << false << false << "Cancel";
+        QTest::newRow("list, stay") << false << true << true << "Cancel";
+        QTest::newRow("both, stay") << true << true << true << "Cancel";
+        QTest::newRow("both, quit anyway") << true << true << true << "OK";
+        // The file already holds that list: nothing would be lost.
+        QTest::newRow("unchanged list, comment") << true << true << false << "Cancel";
     }
     void theCloseTriesEverySaveThenAsksOnce()
     {
         QFETCH(bool, commentFails);
         QFETCH(bool, listFails);
+        QFETCH(bool, listChanged);
         QFETCH(QString, answer);
-        const QByteArray list("A bookmark with a long enough name\n10\n");
+        const QByteArray list("A bookmark with a long enough name\n10\nB\n20\n");
         writeList(list);
         Window1 *w = openMainWindow();
+        if (listChanged) {
+            FileSizeLimit limit(8);
+            chooseBookmark(w, 2);
+            answerEveryMessageBox("OK", nullptr); // the delete's question, then its failed save
+            click(w->DeleteBookmark());
+            stopAnsweringMessageBoxes();
+        }
         chooseBookmark(w, 1);
         typeComment(w, "precious");
         if (commentFails)
@@ -95,18 +106,49 @@ private slots:
         const QString asked = shown.first();
         QVERIFY2(asked.contains("Quit anyway?"), qPrintable(asked));
         QCOMPARE(asked.contains("comment could not be saved"), commentFails);
-        QCOMPARE(asked.contains("bookmarks could not be saved"), listFails);
+        QCOMPARE(asked.contains("bookmarks could not be saved"), listFails && listChanged);
         QVERIFY2(!asked.contains("keeps its last saved list"), qPrintable(asked));
         QCOMPARE(listBytes(), list); // a failed write leaves the old file whole
         if (closed)
             return;
         // Everything is in place, and the next close stores it.
-        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A bookmark with a long enough name"}));
+        const QStringList names{"Bookmarks", "A bookmark with a long enough name"};
+        QCOMPARE(bookmarkNames(w), listChanged ? names : names + QStringList{"B"});
         QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
         QVERIFY(w->state.commentDirty || !commentFails);
         QDir().rmdir(commentPath("10"));
         QVERIFY(w->close());
         QCOMPARE(commentBytes("10"), QByteArray("precious"));
+        QCOMPARE(listBytes(), listChanged ? QByteArray("A bookmark with a long enough name\n10\n") : list);
+    }
+
+    void theCloseNamesTextThatBelongsToNoBookmark_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("a note") << "a note" << true;
+        QTest::newRow("blanks only") << "  " << false;
+    }
+    void theCloseNamesTextThatBelongsToNoBookmark()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, asked);
+        Window1 *w = openMainWindow();
+        typeComment(w, typed);
+        answerEveryMessageBox("Cancel", &shown);
+        const bool closed = w->close();
+        stopAnsweringMessageBoxes();
+        QCOMPARE(closed, !asked);
+        QCOMPARE(shown.size(), asked ? 1 : 0);
+        if (!asked)
+            return;
+        QVERIFY2(shown[0].contains("belongs to no bookmark") && shown[0].contains("Quit anyway?"), qPrintable(shown[0]));
+        // The user stays and keeps the text with a new bookmark.
+        QCOMPARE(w->Comments()->Text(), typed);
+        w->EditField1()->setScrollPosition(77);
+        addBookmark(w, "Kept");
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes("77"), typed.toUtf8());
     }
 
     void movingTheTextOffersToKeepTheEditedComment_data()
@@ -237,7 +279,7 @@ private slots:
         QVERIFY(!w->state.commentDirty);
     }
 
-    void anEditThatCannotBeOfferedLeavesTheKeptCommentAlone()
+    void anEditThatCannotBeOfferedStopsTheAdd()
     {
         Window1 *w = editXThenMoveToAStoredComment();
         QFile::remove(commentPath("10"));
@@ -245,11 +287,16 @@ private slots:
         answerInTurn({"No", "Yes", "OK"}, &shown);
         addBookmark(w, "Two");
         QCOMPARE(shown.size(), 3);
-        QVERIFY2(shown[2].contains("could not be saved"), qPrintable(shown[2]));
-        QCOMPARE(w->Comments()->Text(), QStringLiteral("ten, edited")); // still on screen
+        QVERIFY2(shown[2].contains("not added") && shown[2].contains("could not be saved"), qPrintable(shown[2]));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("ten, edited")); // still on screen, still X's
+        QVERIFY(w->state.commentDirty);
+        QCOMPARE(w->Bookmarks()->ListIndex(), 1);
+        MyBookmarkInstance()->Close();
+        QDir().rmdir(commentPath("10"));
         QVERIFY(w->close());
+        QCOMPARE(commentBytes("10"), QByteArray("ten, edited"));
         QCOMPARE(commentBytes("300"), QByteArray("a long comment"));
-        QCOMPARE(listBytes(), QByteArray("X\n10\nOne\n300\nTwo\n300\n"));
+        QCOMPARE(listBytes(), QByteArray("X\n10\nOne\n300\n"));
     }
 
     void aStoredCommentThatCannotBeReadIsNeverReplaced()

@@ -113,7 +113,7 @@ private slots:
         QCOMPARE(commentBytes("10"), QByteArray("one\r\ntwo\rthree\xC2\xA0")); // not saved unless edited
     }
 
-    void aNewBookmarkWhoseCommentCannotBeSavedIsMadeOnce()
+    void aNewBookmarkWhoseCommentCannotBeSavedIsMadeOnceItCanBe()
     {
         QDir().mkpath(commentPath("0")); // where its comment file would go
         Window1 *w = openMainWindow();
@@ -122,14 +122,20 @@ private slots:
         QTest::keyClicks(dialog->BookmarkField(), "Name");
         answerEveryMessageBox("OK", &shown);
         QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
-        QTRY_VERIFY(dialog.isNull()); // closed, so a second Return has nothing to press
-        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Name"}));
-        QCOMPARE(w->Bookmarks()->ListIndex(), 1);
-        QCOMPARE(shown.size(), 1);
+        QTRY_COMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains("comment could not be saved") && !shown.first().contains("An error occurred"),
                  qPrintable(shown.first()));
+        QCOMPARE(bookmarkNames(w), QStringList{"Bookmarks"});
         QCOMPARE(w->Comments()->Text(), QStringLiteral("my thoughts"));
         QVERIFY(w->state.commentDirty); // still to be saved
+
+        // Return again, once the comment can be stored, makes the bookmark once.
+        QDir().rmdir(commentPath("0"));
+        QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
+        QTRY_VERIFY(dialog.isNull()); // closed, so a third Return has nothing to press
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Name"}));
+        QCOMPARE(commentBytes("0"), QByteArray("my thoughts"));
+        QVERIFY(!w->state.commentDirty);
     }
 
     void aCommentFileThatCannotBeReadTakesNoOtherBookmarksText()

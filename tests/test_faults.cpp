@@ -54,8 +54,11 @@ private slots:
             w->Comments()->SetText(QStringLiteral("a thought"));
             QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
         });
-        QVERIFY2(shown.size() >= 2, qPrintable(shown.join(QLatin1Char('|'))));
-        QVERIFY(shown.last().contains(QStringLiteral("bookmarks could not be saved")));
+        // The add that cannot store its comment, Update Comment with no
+        // bookmark, then the close, which names the text it would lose.
+        QCOMPARE(shown.size(), 3);
+        QVERIFY2(shown[0].contains(QStringLiteral("not added")), qPrintable(shown[0]));
+        QVERIFY2(shown[2].contains(QStringLiteral("belongs to no bookmark")), qPrintable(shown[2]));
         QCOMPARE(readFile(testDataFolder()), QByteArray("not a folder"));
     }
 
@@ -142,8 +145,9 @@ private slots:
             addBookmark(w, QStringLiteral("New"));
         });
         QCOMPARE(listBytes(), QByteArray("Old\n1\n"));
-        QCOMPARE(shown.size(), 3); // the comment and the list at the add, then the close's question
-        QVERIFY(shown.last().contains(QStringLiteral("bookmarks could not be saved")));
+        // The add stops at its comment; the close has nothing to lose.
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(QStringLiteral("not added")), qPrintable(shown[0]));
     }
 };
 

@@ -252,7 +252,10 @@ private slots:
         first->Book()->SetText(QStringLiteral("NT: Jude"));
         first->FindString()->SetText(QStringLiteral("grace"));
         first->Comments()->SetText(QStringLiteral("a note"));
+        QString asked;
+        answerMessageBox(QStringLiteral("OK"), &asked); // the note belongs to no bookmark: quit anyway
         first->Close();
+        QVERIFY2(asked.contains(QStringLiteral("belongs to no bookmark")), qPrintable(asked));
         QVERIFY(!findImplicitWindow(Window1::fullName()));
         QTRY_VERIFY(first.isNull()); // destroyed once closed
         Window1 *second = openMainWindow();

@@ -117,11 +117,111 @@ private slots:
         QCOMPARE(program->exitCode(), 0);
         const QByteArray reported = program->readAllStandardError();
         if (savesFail) {
-            QCOMPARE(readFile(listFile), QByteArray("Psalm 23\r\n12345\r\n")); // the old list stays whole
-            QVERIFY2(reported.contains("bookmarks could not be saved"), reported.constData());
+            // The list could not be written again, but the file holds it: nothing is lost.
+            QCOMPARE(readFile(listFile), QByteArray("Psalm 23\r\n12345\r\n"));
+            QVERIFY2(!reported.contains("could not be saved"), reported.constData());
         } else {
             QCOMPARE(readFile(listFile), QByteArray("Psalm 23\n12345\n"));
         }
+    }
+
+private:
+    // The script's program with bookmark A at line 200 ("storedA") and B at
+    // 400 ("b-old"); ready once its script has reached `wanted` on stdout.
+    static std::unique_ptr<QProcess> runScriptUntil(const QTemporaryDir &preferences, const QStringList &arguments,
+                                                    const QByteArray &wanted, rlim_t fileSizeLimit = RLIM_INFINITY)
+    {
+        const QString folder = dataFolderOf(preferences);
+        if (!QDir().mkpath(folder) || !writeFile(QDir(folder).filePath(QStringLiteral("lumenor.txt")), "A\n200\nB\n400\n")
+            || !writeFile(QDir(folder).filePath(QStringLiteral("2001.txt")), "storedA")
+            || !writeFile(QDir(folder).filePath(QStringLiteral("4001.txt")), "b-old"))
+            return nullptr;
+        std::unique_ptr<QProcess> program =
+            launchProgram(preferences.path(), QStringLiteral(LUMENOR_SCRIPTED_PATH), fileSizeLimit, arguments);
+        QByteArray out;
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                out += program->readAllStandardOutput();
+                return out.contains(wanted) || program->state() == QProcess::NotRunning;
+            },
+            60000);
+        if (!reached || !out.contains(wanted)) {
+            qWarning("The script did not reach %s: %s", wanted.constData(), out.constData());
+            return nullptr;
+        }
+        return program;
+    }
+
+private slots:
+    // An end that cannot wait (a termination signal, the session's end) while
+    // a question is open stores the edit in the field under its own bookmark,
+    // adds nothing half-made and ends cleanly.
+    void anEndDuringAQuestionStoresTheEditInItsOwnPlace_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("openQuestion");
+        QTest::addColumn<bool>("sessionEnd"); // else SIGTERM
+        for (bool sessionEnd : {false, true}) {
+            const char *end = sessionEnd ? "session's end" : "SIGTERM";
+            QTest::newRow(qPrintable(QStringLiteral("%1 at replace?").arg(end)))
+                << QStringList{"add-at-A"} << QByteArray("open: A comment is already stored") << sessionEnd;
+            QTest::newRow(qPrintable(QStringLiteral("%1 at update first?").arg(end)))
+                << QStringList{"add-at-A", "No"} << QByteArray("open: Do you want to update your comment first?")
+                << sessionEnd;
+        }
+    }
+    void anEndDuringAQuestionStoresTheEditInItsOwnPlace()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, openQuestion);
+        QFETCH(bool, sessionEnd);
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        std::unique_ptr<QProcess> program = runScriptUntil(preferences, arguments, openQuestion);
+        QVERIFY(program);
+        QVERIFY(sendSignal(*program, sessionEnd ? SIGUSR1 : SIGTERM));
+        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        QCOMPARE(readFile(QDir(folder).filePath("4001.txt")), QByteArray("b-old B-edit"));
+        QCOMPARE(readFile(QDir(folder).filePath("2001.txt")), QByteArray("storedA"));
+        QCOMPARE(readFile(QDir(folder).filePath("lumenor.txt")), QByteArray("A\n200\nB\n400\n"));
+        QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
+    }
+
+    // The exit status says whether everything was saved; the close's own
+    // question is no place to crash either.
+    void theExitStatusSaysWhetherEverythingWasSaved_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("sessionEnd");
+        QTest::addColumn<bool>("savesFail");
+        QTest::newRow("SIGTERM after an edit") << "edit" << false << false;
+        QTest::newRow("SIGTERM after an edit that cannot be saved") << "edit" << false << true;
+        QTest::newRow("SIGTERM at the close's question") << "close" << false << true;
+        QTest::newRow("session's end at the close's question") << "close" << true << true;
+    }
+    void theExitStatusSaysWhetherEverythingWasSaved()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, sessionEnd);
+        QFETCH(bool, savesFail);
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QByteArray wanted = script == "close" ? QByteArray("open: Your comment could not be saved")
+                                                    : QByteArray("done: edit");
+        std::unique_ptr<QProcess> program = runScriptUntil(preferences, {script}, wanted, savesFail ? 4 : RLIM_INFINITY);
+        QVERIFY(program);
+        QVERIFY(sendSignal(*program, sessionEnd ? SIGUSR1 : SIGTERM));
+        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), savesFail ? 1 : 0);
+        const QByteArray reported = program->readAllStandardError();
+        QCOMPARE(reported.contains("Your comment could not be saved"), savesFail);
+        QVERIFY2(!reported.contains("bookmarks could not be saved"), reported.constData()); // the list was unchanged
+        QCOMPARE(readFile(QDir(folder).filePath("4001.txt")), savesFail ? QByteArray("b-old") : QByteArray("b-old B-edit"));
+        QCOMPARE(readFile(QDir(folder).filePath("lumenor.txt")), QByteArray("A\n200\nB\n400\n"));
+        QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
     }
 
     void secondCopyLeavesTheRunningOneAndEnds()

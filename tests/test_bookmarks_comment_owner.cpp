@@ -1,0 +1,321 @@
+#include "test_bookmarks_support.h"
+
+#include <QMessageBox>
+#include <QTimer>
+
+using namespace bookmarkTest;
+
+// The comment field belongs to one place at a time. Whatever gives it to
+// another place settles the user's edit first, on the user's answer, and then
+// shows the new place's comment as it is stored now.
+class CommentOwnerTest : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList shown;
+    QTimer *answering = nullptr;
+
+    static QString questionCode(const QString &text)
+    {
+        if (text == QStringLiteral("Do you want to update your comment first?"))
+            return QStringLiteral("update");
+        if (text.startsWith(QStringLiteral("A comment is already stored for this place.")))
+            return QStringLiteral("replace");
+        if (text.startsWith(QStringLiteral("Last chance")))
+            return QStringLiteral("delete");
+        if (text.startsWith(QStringLiteral("No bookmark is chosen")))
+            return QStringLiteral("no bookmark");
+        if (text.startsWith(QStringLiteral("The bookmark was not added.")))
+            return QStringLiteral("not added");
+        return text;
+    }
+
+    // Answers the message boxes with these buttons in turn, and closes any box
+    // past them; records each box's text.
+    void answer(QStringList buttons)
+    {
+        stopAnswering();
+        answering = new QTimer;
+        answering->setInterval(10);
+        connect(answering, &QTimer::timeout, answering, [this, buttons]() mutable {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            shown << box->text();
+            const QString button = buttons.isEmpty() ? QString() : buttons.takeFirst();
+            for (QAbstractButton *b : box->buttons())
+                if (b->text().remove(QLatin1Char('&')) == button) {
+                    b->click();
+                    return;
+                }
+            box->close();
+        });
+        answering->start();
+    }
+    void stopAnswering()
+    {
+        delete answering;
+        answering = nullptr;
+    }
+    QStringList shownCodes() const
+    {
+        QStringList codes;
+        for (const QString &text : shown)
+            codes << questionCode(text);
+        return codes;
+    }
+
+    // A at line 200 with "storedA", B at line 400 with "b-old".
+    static Window1 *openWithTwoBookmarks()
+    {
+        writeList("A\n200\nB\n400\n");
+        writeComment("200", "storedA");
+        writeComment("400", "b-old");
+        return openMainWindow();
+    }
+
+    // The user's edit: text typed at the end, or the whole field erased.
+    static void edit(Window1 *w, const QString &edit)
+    {
+        if (edit.isEmpty())
+            return;
+        if (edit == QStringLiteral("<erase>")) {
+            w->Comments()->setFocus();
+            w->Comments()->selectAll();
+            QTest::keyClick(w->Comments(), Qt::Key_Delete);
+            return;
+        }
+        typeComment(w, edit);
+    }
+
+    static void act(Window1 *w, const QString &action)
+    {
+        if (action == QStringLiteral("add"))
+            addBookmark(w, QStringLiteral("C"));
+        else if (action == QStringLiteral("choose A"))
+            chooseBookmark(w, 1);
+        else if (action == QStringLiteral("delete"))
+            QTest::mouseClick(w->DeleteBookmark(), Qt::LeftButton);
+        else if (action == QStringLiteral("update"))
+            QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
+        else
+            QFAIL(qPrintable(action));
+    }
+
+private slots:
+    void init()
+    {
+        emptyDataFolder();
+        shown.clear();
+    }
+    void cleanup()
+    {
+        stopAnswering();
+        destroyAllWindows();
+    }
+
+    void theFieldsEditIsSettledBeforeTheFieldMoves_data()
+    {
+        QTest::addColumn<int>("chosen");        // 0: the title row, 1: A, 2: B
+        QTest::addColumn<QString>("typed");     // the user's edit of the field
+        QTest::addColumn<int>("line");          // the scroll bar moved to this line first; -1: not moved
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<QByteArray>("fileA");  // 2001.txt afterwards
+        QTest::addColumn<QByteArray>("fileB");  // 4001.txt
+        QTest::addColumn<QByteArray>("file600"); // 6001.txt
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("edited");
+
+        const QByteArray none("<missing>");
+        const QStringList no;
+        // Add Bookmark where the field's own bookmark is: one question at most.
+        QTest::newRow("B edited, add at B's place, replace")
+            << 2 << " edit" << 400 << "add" << QStringList{"Yes"} << QStringList{"replace"}
+            << QByteArray("storedA") << QByteArray("b-old edit") << none << "b-old edit" << false;
+        QTest::newRow("B edited, add at B's place, keep")
+            << 2 << " edit" << 400 << "add" << QStringList{"No"} << QStringList{"replace"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "b-old" << false;
+        QTest::newRow("B erased, add at B's place, replace")
+            << 2 << "<erase>" << 400 << "add" << QStringList{"Yes"} << QStringList{"replace"}
+            << QByteArray("storedA") << QByteArray("") << none << " " << false;
+        // Add Bookmark at another bookmark's place.
+        QTest::newRow("B edited, add at A's place, replace")
+            << 2 << " edit" << 200 << "add" << QStringList{"Yes"} << QStringList{"replace"}
+            << QByteArray("b-old edit") << QByteArray("b-old") << none << "b-old edit" << false;
+        QTest::newRow("B edited, add at A's place, keep A's, store B's edit")
+            << 2 << " edit" << 200 << "add" << QStringList{"No", "Yes"} << QStringList{"replace", "update"}
+            << QByteArray("storedA") << QByteArray("b-old edit") << none << "storedA" << false;
+        QTest::newRow("B edited, add at A's place, keep A's, drop B's edit")
+            << 2 << " edit" << 200 << "add" << QStringList{"No", "No"} << QStringList{"replace", "update"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("B erased, add at A's place, store B's edit")
+            << 2 << "<erase>" << 200 << "add" << QStringList{"Yes"} << QStringList{"update"}
+            << QByteArray("storedA") << QByteArray("") << none << "storedA" << false;
+        QTest::newRow("B unedited, add at A's place, keep")
+            << 2 << "" << 200 << "add" << QStringList{"No"} << QStringList{"replace"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("B edited, add where nothing is stored")
+            << 2 << " edit" << 600 << "add" << no << no
+            << QByteArray("storedA") << QByteArray("b-old") << QByteArray("b-old edit") << "b-old edit" << false;
+        // Text typed with no bookmark chosen.
+        QTest::newRow("title row text, add at A's place, replace")
+            << 0 << "note" << 200 << "add" << QStringList{"Yes"} << QStringList{"replace"}
+            << QByteArray("note") << QByteArray("b-old") << none << "note" << false;
+        QTest::newRow("title row text, add at A's place, keep")
+            << 0 << "note" << 200 << "add" << QStringList{"No"} << QStringList{"replace"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("title row text, Update Comment")
+            << 0 << "note" << -1 << "update" << QStringList{"OK"} << QStringList{"no bookmark"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "note" << true;
+        // The other ways the field changes hands.
+        QTest::newRow("B edited, choose A, store")
+            << 2 << " edit" << -1 << "choose A" << QStringList{"Yes"} << QStringList{"update"}
+            << QByteArray("storedA") << QByteArray("b-old edit") << none << "storedA" << false;
+        QTest::newRow("B edited, choose A, drop")
+            << 2 << " edit" << -1 << "choose A" << QStringList{"No"} << QStringList{"update"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("B edited, delete B")
+            << 2 << " edit" << -1 << "delete" << QStringList{"OK"} << QStringList{"delete"}
+            << QByteArray("storedA") << none << none << "" << false;
+        QTest::newRow("B edited, Update Comment")
+            << 2 << " edit" << -1 << "update" << no << no
+            << QByteArray("storedA") << QByteArray("b-old edit") << none << "b-old edit" << false;
+    }
+    void theFieldsEditIsSettledBeforeTheFieldMoves()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, typed);
+        QFETCH(int, line);
+        QFETCH(QString, action);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, asked);
+        QFETCH(QByteArray, fileA);
+        QFETCH(QByteArray, fileB);
+        QFETCH(QByteArray, file600);
+        QFETCH(QString, field);
+        QFETCH(bool, edited);
+
+        Window1 *w = openWithTwoBookmarks();
+        if (chosen > 0)
+            chooseBookmark(w, chosen);
+        edit(w, typed);
+        if (line >= 0)
+            w->EditField1()->setScrollPosition(line); // leaves the field as it is
+        answer(answers);
+        act(w, action);
+        stopAnswering();
+
+        QCOMPARE(shownCodes(), asked);
+        QCOMPARE(commentBytes("200"), fileA);
+        QCOMPARE(commentBytes("400"), fileB);
+        QCOMPARE(commentBytes("600"), file600);
+        QCOMPARE(w->Comments()->Text(), field);
+        QCOMPARE(w->state.commentDirty, edited);
+        if (action == QStringLiteral("add")) {
+            QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B", "C"}));
+            QCOMPARE(w->Bookmarks()->ListIndex(), 3);
+        }
+
+        // The field shows the truth: one more edit and the close store it
+        // under the field's own bookmark, on top of what the field showed.
+        const int row = w->Bookmarks()->ListIndex();
+        if (row <= 0)
+            return;
+        const QString place = w->ScrollList()->Cell(row, 0);
+        typeComment(w, "+");
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes(place), (field + QLatin1Char('+')).toUtf8());
+    }
+
+    // A store that fails while a bookmark is added stops the add before
+    // anything changes; the edit is later stored where it belongs.
+    void aFailedStoreStopsTheAddWithNothingChanged_data()
+    {
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QString>("failing"); // "size": every write is cut short; "B": B's file is a folder
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("replacing A's comment") << 200 << QStringList{"Yes"} << "size" << QStringList{"replace", "not added"};
+        QTest::newRow("storing B's edit") << 200 << QStringList{"No", "Yes"} << "B"
+                                          << QStringList{"replace", "update", "not added"};
+        QTest::newRow("a place with nothing stored") << 600 << QStringList() << "size" << QStringList{"not added"};
+    }
+    void aFailedStoreStopsTheAddWithNothingChanged()
+    {
+        QFETCH(int, line);
+        QFETCH(QStringList, answers);
+        QFETCH(QString, failing);
+        QFETCH(QStringList, asked);
+        Window1 *w = openWithTwoBookmarks();
+        chooseBookmark(w, 2);
+        typeComment(w, " B-edit");
+        w->EditField1()->setScrollPosition(line);
+        if (failing == QStringLiteral("B")) {
+            QFile::remove(commentPath("400"));
+            QDir().mkpath(commentPath("400"));
+        }
+        QPointer<MyBookmark> dialog = openNameDialog(w);
+        QTest::keyClicks(dialog->BookmarkField(), "C");
+        answer(answers);
+        {
+            FileSizeLimit limit(failing == QStringLiteral("size") ? 4 : RLIM_INFINITY);
+            QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
+        }
+        stopAnswering();
+
+        QCOMPARE(shownCodes(), asked);
+        QVERIFY2(shown.last().contains("could not be saved"), qPrintable(shown.last()));
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B"}));
+        QCOMPARE(w->Bookmarks()->ListIndex(), 2);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("b-old B-edit"));
+        QVERIFY(w->state.commentDirty);
+        QCOMPARE(commentBytes("200"), QByteArray("storedA"));
+        QVERIFY(!QFile::exists(commentPath("600")));
+        QVERIFY(dialog && dialog->isVisible()); // the name is still there for another try
+        QCOMPARE(dialog->BookmarkField()->Text(), QStringLiteral("C"));
+        QCOMPARE(listBytes(), QByteArray("A\n200\nB\n400\n"));
+
+        // Once it can be stored, Update Comment stores the edit under B only.
+        QDir().rmdir(commentPath("400"));
+        QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
+        QCOMPARE(commentBytes("400"), QByteArray("b-old B-edit"));
+        QCOMPARE(commentBytes("200"), QByteArray("storedA"));
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes("200"), QByteArray("storedA"));
+        QCOMPARE(listBytes(), QByteArray("A\n200\nB\n400\n"));
+    }
+
+    void anEditIsSettledBeforeAnUnreadableCommentsPlaceTakesTheField()
+    {
+        writeList("B\n400\n");
+        writeComment("400", "b-old");
+        writeComment("300", "unreadable");
+        QFile::setPermissions(commentPath("300"), QFile::WriteOwner);
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
+        Window1 *w = openMainWindow();
+        chooseBookmark(w, 1);
+        typeComment(w, " B-edit");
+        w->EditField1()->setScrollPosition(300);
+        answer({"Yes", "OK"});
+        addBookmark(w, "Two");
+        stopAnswering();
+        // B's edit goes to B before the field is given to the new bookmark.
+        QCOMPARE(shownCodes().first(), QStringLiteral("update"));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[1].contains("left as it is"), qPrintable(shown[1]));
+        QCOMPARE(commentBytes("400"), QByteArray("b-old B-edit"));
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->state.commentDirty);
+        QVERIFY(w->close());
+        QFile::setPermissions(commentPath("300"), QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(commentBytes("300"), QByteArray("unreadable"));
+        QCOMPARE(listBytes(), QByteArray("B\n400\nTwo\n300\n"));
+    }
+};
+
+LUMENOR_TEST_MAIN(CommentOwnerTest)
+#include "test_bookmarks_comment_owner.moc"
