@@ -1,6 +1,8 @@
 #include "help/HelpPrinting.h"
 #include "help/Help.h"
 #include "help/PageGraphics.h"
+#include "help/PageSequence.h"
+#include "help/PrintedLines.h"
 #include "help/StyledTextPrinter.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
@@ -32,6 +34,9 @@ double scaleToFit(QSizeF paper)
     return std::min({1.0, paper.width() / (kPageWidth + kTextLeft), paper.height() / (kPageHeight + kTextTop)});
 }
 
+// An empty text still prints one page, with its footer only.
+int pagesFor(int blocks) { return std::max(1, blocks); }
+
 void setBodyState(PageGraphics &page)
 {
     page.setTextFont(QStringLiteral("Courier"));
@@ -58,23 +63,27 @@ QString printTimeStamp(const QDateTime &moment)
 void printPages(PageGraphics &page, StyledTextPrinter &printer, const QString &timeStamp)
 {
     page.scaleDrawing(scaleToFit(page.paperSize()));
-    int pageNumber = 1;
-    while (!printer.Eof()) {
-        printer.DrawBlock(kTextLeft, kTextTop, kBlockHeight);
-        if (!printer.Eof()) {
-            drawFooter(page, pageNumber, timeStamp);
+    const int pageCount = pagesFor(printer.BlockCount(kBlockHeight));
+    const QList<int> sequence = pageSequence(pageCount, pageChoices(page.printer()));
+    for (qsizetype i = 0; i < sequence.size(); ++i) {
+        if (i > 0) {
             setBodyState(page);
-            ++pageNumber;
             page.NextPage();
         }
+        printer.SeekBlock(sequence[i] - 1, kBlockHeight);
+        printer.DrawBlock(kTextLeft, kTextTop, kBlockHeight);
+        drawFooter(page, sequence[i], timeStamp);
     }
-    drawFooter(page, pageNumber, timeStamp);
 }
 
 bool App::FilePrintHelp_Action()
 {
     const QString timeStamp = printTimeStamp(QDateTime::currentDateTime());
-    if (std::unique_ptr<PageGraphics> page = openPrintDialog()) {
+    // The dialog offers only pages the text has, so they are counted first, on
+    // the help window built now when none is open. They break where they do on
+    // any paper, since paper too small gets the page shrunk whole.
+    const PrintedLines lines(HelpInstance()->EditField1(), kTextWidth);
+    if (std::unique_ptr<PageGraphics> page = openPrintDialog(pagesFor(lines.blockCount(kBlockHeight)))) {
         setBodyState(*page);
         page->setTextSize(kTextSize);
         page->setForeColor(makeColour(0, 0, 0));

@@ -72,10 +72,16 @@ QSizeF PageGraphics::paperSize() const { return m_printer->pageLayout().fullRect
 
 void PageGraphics::scaleDrawing(double factor) { m_painter.scale(factor, factor); }
 
-std::unique_ptr<PageGraphics> openPrintDialog()
+std::unique_ptr<PageGraphics> openPrintDialog(int pageCount)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get());
+    // Offered: a range within the text's pages, copies collated or not, and the
+    // order; never a selection or a current page, which printing does not know.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
+                      | QAbstractPrintDialog::PrintCollateCopies | QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, pageCount);
+    dialog.setFromTo(1, pageCount);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return std::make_unique<PageGraphics>(std::move(printer));

@@ -33,6 +33,8 @@ public:
     void scaleDrawing(double factor);
 
     QPainter &painter() { return m_painter; }
+    // The printer as its dialog left it: the pages, copies and order chosen.
+    const QPrinter &printer() const { return *m_printer; }
 
 private:
     void applyFont();
@@ -44,5 +46,6 @@ private:
     bool m_bold = false;
 };
 
-// Shows the system print dialog; the graphics of the first page, or null when cancelled.
-std::unique_ptr<PageGraphics> openPrintDialog();
+// Shows the system print dialog for a text of that many pages; the graphics of
+// the first page, or null when cancelled.
+std::unique_ptr<PageGraphics> openPrintDialog(int pageCount);

@@ -1,7 +1,7 @@
 #pragma once
-#include <QTextDocument>
+#include "help/PrintedLines.h"
+
 #include <memory>
-#include <vector>
 
 class PageGraphics;
 class QTextEdit;
@@ -17,19 +17,17 @@ public:
     // drawn and fit in the height; a line taller than the height is drawn alone.
     void DrawBlock(double x, double y, double height);
     // True once every line has been drawn; at once for an empty text.
-    bool Eof() const { return m_nextLine >= m_lines.size(); }
+    bool Eof() const { return m_nextLine >= m_lines.count(); }
+
+    // How many blocks of the height the text makes from its start; none for an empty text.
+    int BlockCount(double height) const { return m_lines.blockCount(height); }
+    // Makes the next DrawBlock of the height draw the text's block of that
+    // index, counted from 0 at the text's start.
+    void SeekBlock(int block, double height);
 
 private:
-    struct Line
-    {
-        double top;
-        double bottom;
-    };
-
     PageGraphics &m_page;
-    std::unique_ptr<QTextDocument> m_document;
-    double m_width;
-    std::vector<Line> m_lines;
+    PrintedLines m_lines;
     size_t m_nextLine = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "mainwindow/Window1.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -14,7 +15,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
@@ -78,22 +81,49 @@ QString withoutWhitespace(QString text)
     return text.remove(blanks);
 }
 
-// Answers the next print dialog, after the delay, by printing to a PDF file on paper of that size.
-void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPageSize::A4, int delayMs = 0,
-                         QPageLayout::Orientation orientation = QPageLayout::Portrait)
+// What the user picks in the print dialog's options; the dialog's own values where unset.
+struct DialogChoices
 {
-    whenModalShows([path, paper, delayMs, orientation](QWidget *modal) {
+    int fromPage = 0; // with toPage: a page range; 0 for every page
+    int toPage = 0;
+    int copies = 0;
+    bool collate = false;
+    bool reverse = false;
+};
+
+void chooseInPrintDialog(QPrintDialog *dialog, const DialogChoices &choices)
+{
+    if (choices.fromPage > 0) {
+        dialog->findChild<QRadioButton *>(QStringLiteral("printRange"))->click();
+        dialog->findChild<QSpinBox *>(QStringLiteral("from"))->setValue(choices.fromPage);
+        dialog->findChild<QSpinBox *>(QStringLiteral("to"))->setValue(choices.toPage);
+    }
+    if (choices.copies > 0) {
+        dialog->findChild<QSpinBox *>(QStringLiteral("copies"))->setValue(choices.copies);
+        dialog->findChild<QCheckBox *>(QStringLiteral("collate"))->setChecked(choices.collate);
+    }
+    dialog->findChild<QCheckBox *>(QStringLiteral("reverse"))->setChecked(choices.reverse);
+}
+
+// Answers the next print dialog, after the delay, by printing to a PDF file on
+// paper of that size, with the choices made in its options.
+void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPageSize::A4, int delayMs = 0,
+                         QPageLayout::Orientation orientation = QPageLayout::Portrait, DialogChoices choices = {})
+{
+    whenModalShows([path, paper, delayMs, orientation, choices](QWidget *modal) {
         auto *dialog = qobject_cast<QPrintDialog *>(modal);
         if (!dialog) {
             modal->close();
             return;
         }
-        QTimer::singleShot(delayMs, dialog, [dialog, path, paper, orientation] {
+        QTimer::singleShot(delayMs, dialog, [dialog, path, paper, orientation, choices] {
             auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
             printers->setCurrentIndex(printers->findText(QStringLiteral("Print to File (PDF)")));
             dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
             dialog->printer()->setPageSize(QPageSize(paper));
             dialog->printer()->setPageOrientation(orientation);
+            // After the printer: choosing one resets the copies and the order.
+            chooseInPrintDialog(dialog, choices);
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
                 if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
                     return button->click();
@@ -133,18 +163,41 @@ bool helpWindowOpen()
     return false;
 }
 
-// Prints the text through the styled-text printer straight to a PDF file.
-void printTextToPdf(const QString &text, const QString &path)
+// Prints the text through the styled-text printer straight to a PDF file, with
+// the printer set up as the dialog sets it; every page once by default.
+void printTextToPdf(const QString &text, const QString &path, const std::function<void(QPrinter &)> &setUp = {})
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(path);
     printer->setPageSize(QPageSize(QPageSize::Letter));
+    if (setUp)
+        setUp(*printer);
     TextArea area;
     area.SetText(text);
     PageGraphics page(std::move(printer));
     std::unique_ptr<StyledTextPrinter> styled = styledTextPrinter(&area, page, 492);
     printPages(page, *styled, QStringLiteral("STAMP"));
+}
+
+// The page numbers in the footers, in the order the pages were printed.
+QList<int> footerNumbers(const QList<PdfPage> &pages)
+{
+    QList<int> numbers;
+    for (const PdfPage &page : pages)
+        numbers.append(page.footerText().section(QLatin1Char(' '), 1, 1).toInt());
+    return numbers;
+}
+
+// Checks that every printed page holds the text of the page its footer names in
+// the whole print, so that a page printed alone keeps its own number.
+void checkPagesAreFromTheWholePrint(const QList<PdfPage> &pages, const QList<PdfPage> &whole)
+{
+    const QList<int> numbers = footerNumbers(pages);
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        QVERIFY2(numbers[i] >= 1 && numbers[i] <= whole.size(), qPrintable(pages[i].footerText()));
+        QCOMPARE(pages[i].bodyText(), whole.at(numbers[i] - 1).bodyText());
+    }
 }
 
 int pdfCount = 0;
@@ -342,6 +395,133 @@ private slots:
         const QStringList stamps = {printTimeStamp(chosen), printTimeStamp(chosen.addSecs(1))};
         for (const PdfPage &page : pages)
             QVERIFY2(stamps.contains(page.footerText().section(QLatin1Char(' '), 2)), qPrintable(page.footerText()));
+    }
+
+    void dialogChoicesArePrinted_data()
+    {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QList<int>>("printed");
+        // The help text takes two pages.
+        QTest::newRow("pages 2 to 2") << 2 << 2 << 1 << false << false << QList<int>{2};
+        QTest::newRow("pages 1 to 1") << 1 << 1 << 1 << false << false << QList<int>{1};
+        QTest::newRow("pages 1 to 2") << 1 << 2 << 1 << false << false << QList<int>{1, 2};
+        QTest::newRow("two copies collated") << 0 << 0 << 2 << true << false << QList<int>{1, 2, 1, 2};
+        QTest::newRow("two copies not collated") << 0 << 0 << 2 << false << false << QList<int>{1, 1, 2, 2};
+        QTest::newRow("last page first") << 0 << 0 << 1 << false << true << QList<int>{2, 1};
+        QTest::newRow("reversed copies collated") << 0 << 0 << 2 << true << true << QList<int>{2, 1, 2, 1};
+        QTest::newRow("reversed copies not collated") << 1 << 2 << 2 << false << true << QList<int>{2, 2, 1, 1};
+        QTest::newRow("three copies of page 2") << 2 << 2 << 3 << true << true << QList<int>{2, 2, 2};
+        // The dialog's page numbers end at the text's last page.
+        QTest::newRow("a range past the last page") << 2 << 9 << 1 << false << false << QList<int>{2};
+    }
+
+    // The pages, copies and order chosen in the print dialog are the ones printed,
+    // each page with its own body and its own number.
+    void dialogChoicesArePrinted()
+    {
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(bool, reverse);
+        QFETCH(QList<int>, printed);
+        Window1 *main = openMainWindow();
+        const QString wholePath = newPdfPath();
+        printToPdfWhenAsked(wholePath, QPageSize::Letter);
+        main->FilePrintHelp()->trigger();
+        const QList<PdfPage> whole = readPdf(wholePath);
+        QCOMPARE(footerNumbers(whole), QList<int>({1, 2}));
+
+        const QString path = newPdfPath();
+        printToPdfWhenAsked(path, QPageSize::Letter, 0, QPageLayout::Portrait,
+                            DialogChoices{fromPage, toPage, copies, collate, reverse});
+        main->FilePrintHelp()->trigger();
+        QVERIFY(!helpWindowOpen());
+        const QList<PdfPage> pages = readPdf(path);
+        QCOMPARE(footerNumbers(pages), printed);
+        checkPagesAreFromTheWholePrint(pages, whole);
+    }
+
+    // The dialog offers the text's own pages, all of them at first, and no
+    // selection or current page, which printing does not know.
+    void dialogOffersOnlyWhatIsPrinted()
+    {
+        int first = 0, last = 0, lowest = 0, highest = 0;
+        bool offersSelection = true, offersCurrentPage = true;
+        whenModalShows([&](QWidget *modal) {
+            const auto *from = modal->findChild<QSpinBox *>(QStringLiteral("from"));
+            const auto *to = modal->findChild<QSpinBox *>(QStringLiteral("to"));
+            first = from->value();
+            last = to->value();
+            lowest = from->minimum();
+            highest = to->maximum();
+            offersSelection = !modal->findChild<QRadioButton *>(QStringLiteral("printSelection"))->isHidden();
+            offersCurrentPage = !modal->findChild<QRadioButton *>(QStringLiteral("printCurrentPage"))->isHidden();
+            qobject_cast<QDialog *>(modal)->reject();
+        });
+        openMainWindow()->FilePrintHelp()->trigger();
+        QCOMPARE(first, 1);
+        QCOMPARE(last, 2);
+        QCOMPARE(lowest, 1);
+        QCOMPARE(highest, 2);
+        QVERIFY(!offersSelection);
+        QVERIFY(!offersCurrentPage);
+        QVERIFY(!helpWindowOpen());
+    }
+
+    void printerChoicesArePrinted_data()
+    {
+        QTest::addColumn<int>("fromPage");
+        QTest::addColumn<int>("toPage");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("collate");
+        QTest::addColumn<bool>("reverse");
+        QTest::addColumn<QList<int>>("printed");
+        // 150 lines take four pages.
+        QTest::newRow("every page") << 0 << 0 << 1 << false << false << QList<int>{1, 2, 3, 4};
+        QTest::newRow("pages 2 to 3") << 2 << 3 << 1 << false << false << QList<int>{2, 3};
+        QTest::newRow("pages 3 to 9 end at page 4") << 3 << 9 << 1 << false << false << QList<int>{3, 4};
+        QTest::newRow("last page first") << 0 << 0 << 1 << false << true << QList<int>{4, 3, 2, 1};
+        QTest::newRow("pages 2 to 3, two copies collated, reversed") << 2 << 3 << 2 << true << true << QList<int>{3, 2, 3, 2};
+        QTest::newRow("pages 2 to 3, two copies not collated") << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
+        QTest::newRow("one copy, collated") << 3 << 4 << 1 << true << false << QList<int>{3, 4};
+    }
+
+    // The range, copies and order the printer was given, on a longer text.
+    void printerChoicesArePrinted()
+    {
+        QFETCH(int, fromPage);
+        QFETCH(int, toPage);
+        QFETCH(int, copies);
+        QFETCH(bool, collate);
+        QFETCH(bool, reverse);
+        QFETCH(QList<int>, printed);
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i)
+            lines.append(QStringLiteral("Line %1").arg(i));
+        const QString text = lines.join(QLatin1Char('\r'));
+        const QString wholePath = newPdfPath();
+        printTextToPdf(text, wholePath);
+        const QList<PdfPage> whole = readPdf(wholePath);
+        QCOMPARE(whole.size(), 4);
+
+        const QString path = newPdfPath();
+        printTextToPdf(text, path, [&](QPrinter &printer) {
+            if (fromPage > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(fromPage, toPage);
+            }
+            printer.setCopyCount(copies);
+            printer.setCollateCopies(collate);
+            printer.setPageOrder(reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        });
+        const QList<PdfPage> pages = readPdf(path);
+        QCOMPARE(footerNumbers(pages), printed);
+        checkPagesAreFromTheWholePrint(pages, whole);
     }
 
     void cancelledDialogPrintsNothing_data()
