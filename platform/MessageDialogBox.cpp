@@ -1,5 +1,5 @@
-#include "update/MessageDialogBox.h"
-#include "update/MessageDialog.h"
+#include "platform/MessageDialogBox.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
 
