@@ -1,6 +1,19 @@
 #include "TestSupport.h"
+#include "update/FeedText.h"
 #include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
+
+#include <QStringEncoder>
+
+namespace {
+
+QByteArray encoded(const QString &text, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+} // namespace
 
 // The version feed's reader and the version comparison, on texts alone.
 class UpdateFeedTest : public QObject
@@ -63,6 +76,12 @@ private slots:
         QTest::newRow("UTF-8 description") << QByteArray("<Description>Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D</Description>")
                                            << "" << QString::fromUtf8("Psalm 23 \u2014 \u201CThe Lord\u201D") << false;
         QTest::newRow("not a feed") << QByteArray("<html><body>404 Not Found</body></html>") << "" << "" << false;
+        QTest::newRow("an indented version") << QByteArray("<feed>\n  <CurrentVersion>\n    3.1.0\n  </CurrentVersion>\n</feed>")
+                                             << "3.1.0" << "" << false;
+        QTest::newRow("tabs and CR LF around the version") << QByteArray("<CurrentVersion>\t3.1.0 beta\r\n</CurrentVersion>")
+                                                          << "3.1.0 beta" << "" << false;
+        QTest::newRow("blanks around the description stay")
+            << QByteArray("<Description>\n  Faster\n</Description>") << "" << "\n  Faster\n" << false;
     }
     void readFeedTakesTheThreeElements()
     {
@@ -70,7 +89,9 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, description);
         QFETCH(bool, free);
-        const VersionFeed feed = readFeed(feedText(content));
+        const std::optional<QString> text = feedText(content);
+        QVERIFY(text);
+        const VersionFeed feed = readFeed(*text);
         QCOMPARE(feed.version, version);
         QCOMPARE(feed.description, description);
         QCOMPARE(feed.free, free);
@@ -79,9 +100,74 @@ private slots:
     void malformedBytesStillRead()
     {
         // Bytes that are not UTF-8 are read with replacement characters, not dropped.
-        const VersionFeed feed = readFeed(feedText(QByteArray("<Description>caf\xE9</Description><Free>Yes</Free>")));
+        const VersionFeed feed = readFeed(feedText(QByteArray("<Description>caf\xE9</Description><Free>Yes</Free>")).value());
         QCOMPARE(feed.description, QStringLiteral("caf\uFFFD"));
         QVERIFY(feed.free);
+    }
+
+    // The feed is read in the encoding it declares; `readable` is false where
+    // it names one that cannot be read.
+    void feedTextInTheDeclaredEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("readable");
+        QTest::addColumn<QString>("text");
+        const QString feed = QStringLiteral("<Description>Caf\u00E9 \u201C\U0001F54A\u201D</Description>");
+        const QByteArray latin1Declared = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+        const QString latin1Text = QString::fromLatin1(latin1Declared) + QStringLiteral("Caf\u00E9 na\u00EFve");
+
+        QTest::newRow("no declaration: UTF-8") << feed.toUtf8() << true << feed;
+        QTest::newRow("empty") << QByteArray() << true << QString();
+        QTest::newRow("UTF-8 with a byte-order mark") << encoded(feed, QStringConverter::Utf8) << true << feed;
+        QTest::newRow("UTF-16 LE with a byte-order mark") << encoded(feed, QStringConverter::Utf16LE) << true << feed;
+        QTest::newRow("UTF-16 BE with a byte-order mark") << encoded(feed, QStringConverter::Utf16BE) << true << feed;
+        QTest::newRow("UTF-32 LE with a byte-order mark") << encoded(feed, QStringConverter::Utf32LE) << true << feed;
+        QTest::newRow("UTF-32 BE with a byte-order mark") << encoded(feed, QStringConverter::Utf32BE) << true << feed;
+        QTest::newRow("UTF-16 LE without a mark") << encoded(feed, QStringConverter::Utf16LE).sliced(2) << true << feed;
+        QTest::newRow("UTF-16 BE without a mark") << encoded(feed, QStringConverter::Utf16BE).sliced(2) << true << feed;
+        QTest::newRow("a character cut off at the end") << QByteArray("a\xC3") << true << QStringLiteral("a\uFFFD");
+        QTest::newRow("UTF-16 cut off in a character") << encoded(QStringLiteral("ab"), QStringConverter::Utf16LE).chopped(1)
+                                                       << true << QStringLiteral("a\uFFFD");
+        QTest::newRow("a second byte-order mark stays") << encoded(QStringLiteral("\uFEFFa"), QStringConverter::Utf16BE) << true
+                                                        << QStringLiteral("\uFEFFa");
+        QTest::newRow("ISO-8859-1 declared") << latin1Declared + "Caf\xE9 na\xEFve" << true << latin1Text;
+        QTest::newRow("latin1 in single quotes, lower case")
+            << QByteArray("<?xml version='1.0' encoding='latin1'?>\xE9") << true << QStringLiteral("<?xml version='1.0' encoding='latin1'?>\u00E9");
+        QTest::newRow("blanks in the declaration, standalone after")
+            << QByteArray("<?xml\n version = \"1.0\"\tencoding = \"ISO-8859-1\" standalone=\"yes\" ?>\xE9") << true
+            << QStringLiteral("<?xml\n version = \"1.0\"\tencoding = \"ISO-8859-1\" standalone=\"yes\" ?>\u00E9");
+        QTest::newRow("blanks before the declaration") << "\r\n " + latin1Declared + "Caf\xE9 na\xEFve" << true
+                                                       << QStringLiteral("\r\n ") + latin1Text;
+        QTest::newRow("windows-1252 declared")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\x93\x80\x94") << true
+            << QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\u201C\u20AC\u201D");
+        QTest::newRow("UTF-8 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\xC3\xA9") << true
+                                        << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\u00E9");
+        QTest::newRow("a byte-order mark overrules the declaration")
+            << "\xEF\xBB\xBF" + latin1Declared + "\xC3\xA9" << true << QString::fromLatin1(latin1Declared) + QStringLiteral("\u00E9");
+        QTest::newRow("a declaration without encoding: UTF-8") << QByteArray("<?xml version=\"1.0\"?>\xE9") << true
+                                                              << QStringLiteral("<?xml version=\"1.0\"?>\uFFFD");
+        QTest::newRow("an encoding outside the declaration")
+            << QByteArray("<?xml version=\"1.0\"?><feed encoding=\"ISO-8859-1\">\xE9") << true
+            << QStringLiteral("<?xml version=\"1.0\"?><feed encoding=\"ISO-8859-1\">\uFFFD");
+        QTest::newRow("a declaration after other text") << QByteArray("<feed>") + latin1Declared + "\xE9" << true
+                                                        << QStringLiteral("<feed>") + QString::fromLatin1(latin1Declared) + QStringLiteral("\uFFFD");
+        QTest::newRow("an encoding nobody knows")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><CurrentVersion>3.1.0</CurrentVersion>")
+            << false << QString();
+        QTest::newRow("the user's locale") << QByteArray("<?xml version=\"1.0\" encoding=\"Locale\"?>") << false << QString();
+    }
+    void feedTextInTheDeclaredEncoding()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, readable);
+        QFETCH(QString, text);
+        if (QByteArrayView(QTest::currentDataTag()).startsWith("windows-1252") && !QStringDecoder("windows-1252").isValid())
+            QSKIP("this Qt has no windows-1252 (Qt reads it through ICU)");
+        const std::optional<QString> read = feedText(content);
+        QCOMPARE(read.has_value(), readable);
+        if (read)
+            QCOMPARE(*read, text);
     }
 
     void onlyAVersionStartingWithADigitMakesAFeed_data()

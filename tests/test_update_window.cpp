@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringEncoder>
 #include <QStyle>
 #include <QTextLayout>
 #include <QRegularExpression>
@@ -280,13 +281,19 @@ QImage standardIconImage(QWidget *box, QStyle::StandardPixmap icon)
     return box->style()->standardIcon(icon, nullptr, box).pixmap(size, size).toImage();
 }
 
-// True when every part of the area's content can be brought into view.
+// True when every part of the area's content can be brought into view: the
+// label is as tall as its text needs, and each scroll bar reaches its far edge.
 bool wholeContentReachable(QScrollArea *area)
 {
     const QWidget *content = area->widget();
     const QSize view = area->viewport()->size();
-    return (content->height() <= view.height() || area->verticalScrollBar()->isVisible())
-           && (content->width() <= view.width() || area->horizontalScrollBar()->isVisible());
+    const auto *label = qobject_cast<const QLabel *>(content);
+    const bool tallEnough = !label || content->height() >= label->heightForWidth(content->width());
+    const auto reaches = [](const QScrollBar *bar, int beyondView) {
+        return beyondView <= 0 || (bar->isVisible() && bar->maximum() >= beyondView);
+    };
+    return tallEnough && reaches(area->verticalScrollBar(), content->height() - view.height())
+           && reaches(area->horizontalScrollBar(), content->width() - view.width());
 }
 
 void recordQuestion(CheckRun &run, QWidget *box, updateWindow *window)
@@ -540,6 +547,25 @@ private slots:
         QByteArray full = feed("3.0.0");
         full.append(QByteArray(HttpClient::kContentLimit - full.size(), ' '));
         QTest::newRow("a feed of exactly 1 MB") << httpReply(full) << current << QString() << QString();
+
+        // Feeds written by hand: indented, and in the encoding their editor saved.
+        const QByteArray indented = "<?xml version=\"1.0\"?>\n<Update>\n  <CurrentVersion>\n    %1\n  </CurrentVersion>\n"
+                                    "  <Description>Faster search</Description>\n  <Free>Yes</Free>\n</Update>\n";
+        QTest::newRow("an indented feed") << httpReply(QByteArray(indented).replace("%1", "3.1.0")) << none << freeQuestion("3.1.0")
+                                          << "Faster search";
+        QTest::newRow("an indented feed of the installed version") << httpReply(QByteArray(indented).replace("%1", "3.0.0"))
+                                                                   << current << QString() << QString();
+        const QString notes = QStringLiteral("Psalm 23 \u2014 \u201CThe Lord\u201D \U0001F54A");
+        const QString utf16Feed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n")
+                                  + QString::fromLatin1(feed("3.1.0", "%1")).arg(notes);
+        for (const auto &[name, encoding] : {std::pair{"UTF-16 LE with a byte-order mark", QStringConverter::Utf16LE},
+                                             std::pair{"UTF-16 BE with a byte-order mark", QStringConverter::Utf16BE}}) {
+            QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+            QTest::newRow(name) << httpReply(encoder.encode(utf16Feed)) << none << freeQuestion("3.1.0") << notes;
+        }
+        QTest::newRow("ISO-8859-1 declared")
+            << httpReply("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" + feed("3.1.0", "Caf\xE9 na\xEFve")) << none
+            << freeQuestion("3.1.0") << QStringLiteral("Caf\u00E9 na\u00EFve");
     }
     void feedReplies()
     {
@@ -599,6 +625,8 @@ private slots:
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</CurrentVersion>\r\n")
             << cutShort;
         QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort;
+        QTest::newRow("a feed in an encoding nobody knows")
+            << httpReply("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + feed("3.1.0")) << notAFeed;
     }
     void repliesThatAreNotFeeds()
     {
@@ -754,15 +782,16 @@ private slots:
         QCOMPARE(run.explanation, QStringLiteral("\u202E" "Faster")); // shown alone, as the feed has it
     }
 
-    // Whatever the feed holds, the question fits the screen with its buttons,
-    // showing the start of a long text and an ellipsis, and an explanation
-    // taller than the screen allows scrolls. ctest runs these on the default
-    // 800x800 screen and again on a 1024x600 one.
+    // Whatever the feed holds, the question fits the screen with its buttons:
+    // the release notes are shown whole, scrolling where they are taller or
+    // wider than the screen allows, up to a length far beyond anything
+    // readable; a long version shows its start and an ellipsis. ctest runs
+    // these on the default 800x800 screen and again on a 1024x600 one.
     void longFeedTextsFitTheScreen_data()
     {
         QTest::addColumn<QByteArray>("version");
         QTest::addColumn<QByteArray>("description");
-        QTest::addColumn<bool>("shownWhole");
+        QTest::addColumn<bool>("versionWhole");
         QByteArray words;
         while (words.size() < 900 * 1024)
             words += "And the LORD spake unto Moses, saying, ";
@@ -786,12 +815,19 @@ private slots:
         const QByteArray line = QByteArray("WWWW ").repeated(9) + "WWWW";
         QTest::newRow("the most lines shown whole") << "4WW " + QByteArray("WWW ").repeated(15) << (line + '\n').repeated(9) + line
                                                     << true;
+        QByteArray notes;
+        for (int n = 1; n <= 40; ++n)
+            notes += "Line " + QByteArray::number(n) + ": the search finds words across verse ends.\n";
+        QTest::newRow("40 lines of release notes") << QByteArray("3.1.0") << notes.chopped(1) << true;
+        const QByteArray longest = words.left(updateWindow::kShownDescriptionChars);
+        QTest::newRow("the longest release notes shown whole") << QByteArray("3.1.0") << longest << true;
+        QTest::newRow("one character more") << QByteArray("3.1.0") << longest + 'x' << true;
     }
     void longFeedTextsFitTheScreen()
     {
         QFETCH(QByteArray, version);
         QFETCH(QByteArray, description);
-        QFETCH(bool, shownWhole);
+        QFETCH(bool, versionWhole);
         FeedServer server(FeedServer::Behaviour::Reply, httpReply(feed(version, description)));
         setUpdateFeedUrl(server.url());
         CheckRun run;
@@ -807,17 +843,25 @@ private slots:
         const QString prefix = QStringLiteral("Version \u2068");
         const QString tail = freeQuestion(QString()).mid(prefix.size());
         QVERIFY(run.question.startsWith(prefix) && run.question.endsWith(tail));
+        // QCOMPARE would print a megabyte.
+        const QString fullDescription = QString::fromLatin1(description);
+        if (fullDescription.size() <= updateWindow::kShownDescriptionChars) {
+            QVERIFY(run.explanation == fullDescription);
+        } else {
+            QCOMPARE(run.explanation.size(), updateWindow::kShownDescriptionChars + 1);
+            QVERIFY(run.explanation.endsWith(QChar(0x2026)));
+            QVERIFY(fullDescription.startsWith(run.explanation.chopped(1)));
+        }
+
         const QString shownVersion = run.question.mid(prefix.size()).chopped(tail.size());
-        for (const auto &[shown, full] : {std::pair{shownVersion, QString::fromLatin1(version)},
-                                          std::pair{run.explanation, QString::fromLatin1(description)}}) {
-            if (shownWhole || full.size() <= 10) {
-                QCOMPARE(shown, full);
-                continue;
-            }
-            // Cut with a mark, and the shown start is the text's own.
-            const qsizetype mark = shown.indexOf(QChar(0x2026));
-            QVERIFY2(mark > 0 && full.startsWith(shown.left(mark)), qPrintable(shown.left(80)));
-            QVERIFY(shown.size() <= 501);
+        const QString fullVersion = QString::fromLatin1(version).trimmed();
+        if (versionWhole || fullVersion.size() <= 10) {
+            QCOMPARE(shownVersion, fullVersion);
+        } else {
+            // Cut with a mark, and the shown start is the version's own.
+            const qsizetype mark = shownVersion.indexOf(QChar(0x2026));
+            QVERIFY2(mark > 0 && fullVersion.startsWith(shownVersion.left(mark)), qPrintable(shownVersion.left(80)));
+            QVERIFY(shownVersion.size() <= 64 + 1);
         }
     }
 

@@ -18,12 +18,12 @@ QString returnValue(const QString &source, const QString &name)
     return midChars(source, b, e - b);
 }
 
-QString feedText(QByteArrayView content) { return QString::fromUtf8(content); }
-
 VersionFeed readFeed(const QString &text)
 {
     VersionFeed feed;
-    feed.version = returnValue(text, QStringLiteral("CurrentVersion"));
+    // An indented feed puts blanks and line ends around the version; the
+    // comparison skips them too.
+    feed.version = returnValue(text, QStringLiteral("CurrentVersion")).trimmed();
     feed.description = returnValue(text, QStringLiteral("Description"));
     feed.free = returnValue(text, QStringLiteral("Free")) == QStringLiteral("Yes");
     return feed;

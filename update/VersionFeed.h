@@ -1,10 +1,10 @@
 #pragma once
-#include <QByteArrayView>
 #include <QString>
 
-// Reading the version feed: a short text in which the bodies of three elements
-// are found by plain text search. Nothing here is XML parsing: declarations,
-// attributes, entities and nesting mean nothing, and no blanks are trimmed.
+// Reading the version feed, once decoded (FeedText.h): a short text in which
+// the bodies of three elements are found by plain text search. Nothing here is
+// XML parsing: attributes, entities and nesting mean nothing, and only the
+// version loses the blanks around it.
 
 QString startTag(const QString &name);
 QString endTag(const QString &name);
@@ -16,7 +16,7 @@ QString returnValue(const QString &source, const QString &name);
 
 struct VersionFeed
 {
-    QString version;     // body of "CurrentVersion", as written
+    QString version;     // body of "CurrentVersion" without blanks or line ends around it
     QString description; // body of "Description", as written
     bool free = false;   // body of "Free" is exactly "Yes"
 };
@@ -26,8 +26,6 @@ struct VersionFeed
 // has none.
 bool isVersionFeed(const VersionFeed &feed);
 
-// The feed's bytes are read as UTF-8, the default encoding of an XML file.
-QString feedText(QByteArrayView content);
 VersionFeed readFeed(const QString &text);
 
 // True when the first three point-separated fields of the version, each read as

@@ -1,14 +1,17 @@
 #include "update/updateWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/LayoutTable.h"
+#include "platform/MessageDialog.h"
 #include "platform/Strings.h"
 #include "shell/Addresses.h"
 #include "shell/App.h"
+#include "update/FeedText.h"
 #include "update/IsolatedText.h"
-#include "update/MessageDialog.h"
 #include "update/ShortenedText.h"
 #include "update/VersionFeed.h"
 #include "update/selfTest.h"
+
+#include <limits>
 
 namespace {
 
@@ -26,12 +29,14 @@ const ControlRow<W> kControlsAfterClient[] = {
      Event::Action, &W::PushButton1_Action},
 };
 
-// Room for any real version and release note. A longer text from the feed is
-// cut, so that the question and its buttons stay on the screen and laying it
-// out takes no time; a word is kept short enough for a line of the smallest
-// screen.
+// Room for any real version: it stands in the question's sentence, which does
+// not scroll, so a longer one is cut to keep the question and its buttons on
+// the screen; a word is kept short enough for a line of the smallest screen.
 constexpr TextLimits kShownVersion{2, 64, 56};
-constexpr TextLimits kShownDescription{10, 500, 56};
+// The release notes scroll, so they are shown whole up to a length far beyond
+// anything readable.
+constexpr int kUnlimited = std::numeric_limits<int>::max();
+constexpr TextLimits kShownDescription{kUnlimited, updateWindow::kShownDescriptionChars, kUnlimited};
 
 QUrl &feedUrl()
 {
@@ -108,7 +113,9 @@ void updateWindow::hp_PageReceived(const QString &url, int statusCode, const Htt
         hp_Error(statusCode);
         return;
     }
-    const VersionFeed feed = readFeed(feedText(content));
+    // A feed in an encoding this program cannot read is as unreadable as an error page.
+    const std::optional<QString> text = feedText(content);
+    const VersionFeed feed = text ? readFeed(*text) : VersionFeed();
     if (!isVersionFeed(feed)) {
         hp_Error(kNotAFeedCode);
         return;

@@ -22,6 +22,11 @@ public:
     // The code of the communication error for a successful reply that is not
     // a version feed: the one the client gives a reply it cannot read.
     static constexpr int kNotAFeedCode = QNetworkReply::ProtocolFailure;
+    // Release notes longer than this many characters (over a thousand lines)
+    // are cut, with an ellipsis: the question lays out its whole text for
+    // every size it weighs and every paint, and a longer text would hold up
+    // its showing and its scrolling.
+    static constexpr int kShownDescriptionChars = 64 * 1024;
 
     Label *StaticText1() const { return control<Label>("StaticText1"); }
     QProgressBar *ProgressBar1() const { return control<QProgressBar>("ProgressBar1"); }

@@ -1,6 +1,6 @@
-#include "update/MessageDialog.h"
+#include "platform/MessageDialog.h"
 #include "platform/Dialogs.h"
-#include "update/MessageDialogBox.h"
+#include "platform/MessageDialogBox.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

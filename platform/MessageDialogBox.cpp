@@ -1,5 +1,5 @@
-#include "update/MessageDialogBox.h"
-#include "update/MessageDialog.h"
+#include "platform/MessageDialogBox.h"
+#include "platform/MessageDialog.h"
 
 #include <QApplication>
 
@@ -136,10 +136,12 @@ void fitToScreen(const MessageBoxParts &parts, QWidget *owner)
     const QRect area = boxScreen(owner)->availableGeometry();
     const QSize room = area.size() - frameAllowance();
 
+    // Each part starts no larger than the room: Qt's layouts cap a size hint at
+    // QLAYOUTSIZE_MAX, so the overflow of a text far larger would be measured short.
     int longestWord = parts.message->minimumSizeHint().width();
     if (parts.explanation)
         longestWord = qMax(longestWord, parts.explanation->minimumSizeHint().width());
-    int textWidth = qMax(qMin(kPreferredTextWidth, area.width() / 2), longestWord);
+    int textWidth = qMin(qMax(qMin(kPreferredTextWidth, area.width() / 2), longestWord), room.width());
     setTextWidth(parts, textWidth);
     if (const int tooWide = overflow(parts, room).width(); tooWide > 0)
         setTextWidth(parts, textWidth = qMax(1, textWidth - tooWide));
@@ -147,8 +149,9 @@ void fitToScreen(const MessageBoxParts &parts, QWidget *owner)
     if (!parts.explanationArea)
         return;
     const int whole = parts.explanationArea->height();
+    parts.explanationArea->setFixedHeight(qMin(whole, room.height()));
     const int least = kLeastExplanationLines * parts.explanation->fontMetrics().lineSpacing();
-    const int shown = qMin(whole, qMax(least, whole - overflow(parts, room).height()));
+    const int shown = qMin(whole, qMax(least, parts.explanationArea->height() - overflow(parts, room).height()));
     parts.explanationArea->setFixedHeight(shown);
     // Only an explanation that scrolls takes the focus, so that keys can scroll it.
     parts.explanationArea->setFocusPolicy(shown < whole ? Qt::StrongFocus : Qt::NoFocus);
