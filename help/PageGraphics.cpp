@@ -1,4 +1,5 @@
 #include "help/PageGraphics.h"
+#include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 
 #include <QPrintDialog>
@@ -75,7 +76,7 @@ void PageGraphics::scaleDrawing(double factor) { m_painter.scale(factor, factor)
 std::unique_ptr<PageGraphics> openPrintDialog(int pageCount)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get());
+    QPrintDialog dialog(printer.get(), dialogOwner());
     // Offered: a range within the text's pages, copies collated or not, and the
     // order; never a selection or a current page, which printing does not know.
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange
