@@ -3,39 +3,66 @@
 #include <QLockFile>
 #include <QObject>
 
-// One copy of the program per data folder. The copy that takes the folder's
-// lock file listens on a local socket named after the folder; a later copy
-// finds the lock taken and asks, over that socket, for the running copy's
-// window to come forward.
+// One copy of the program per data folder. The lock file in the folder is the
+// copy's claim on it; the copy listens on a local socket in the user's own
+// socket folder, and a later copy asks over it for the running copy's window
+// to come forward. Where no lock can be made, the socket alone keeps a later
+// copy out.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
+    enum class Claim {
+        RunningCopy,    // this copy opens the folder's bookmarks
+        BroughtForward, // another copy holds the folder and showed its window
+        NoAnswer        // another copy holds the folder but did not answer in time
+    };
+
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
 
-    // True when this copy may open the folder's bookmarks: it took the lock
-    // (from a copy that crashed, too) and listens from now on, or the folder
-    // cannot hold a lock at all. False when another copy holds it.
-    bool takeFolder();
+    // Takes the folder for this copy or asks the copy that holds it to show
+    // its window, within a few seconds in all. A lock left by a copy that
+    // crashed, or one whose owner cannot be read while no copy answers, is
+    // taken over.
+    Claim claimFolder();
+    // For the running copy: why the folder has no lock and what to do about it,
+    // for the user; empty when it is locked.
+    QString lockProblem() const { return m_lockProblem; }
+    // For a later copy that got no answer.
+    QString noAnswerMessage() const;
+
     // Asks the copy that holds the folder to show its window; false when it
     // does not answer.
     bool askRunningCopyToShow();
 
-    // A short name, the same for every spelling of the folder's path.
+    // The socket's path: in the user's socket folder, one name per data folder,
+    // the same for every spelling of its path.
     static QString serverName(const QString &dataFolder);
     static QString lockFileName(const QString &dataFolder);
-    // The request a later copy sends, and the running copy's answer.
-    static QByteArray showRequest() { return QByteArrayLiteral("show\n"); }
-    static QByteArray shownAnswer() { return QByteArrayLiteral("shown\n"); }
 
 signals:
     void showRequested();
 
 private:
-    void listen();
+    enum class LockState {
+        Locked,
+        Unlockable,      // no lock can be made in the folder
+        HeldByAnother,   // by a copy that runs, here or on another computer
+        OwnerUnreadable, // the lock file's content says no owner
+    };
+
+    enum class Listening { Yes, NameTaken, Impossible };
+
+    LockState takeLock();
+    bool ownerReadable() const;
+    bool removeUnreadableLock();
+    Listening listen();
+    void listenInPlaceOfAStaleSocket();
     void serveConnection();
 
     QString m_serverName;
+    QString m_lockFileName;
     QLockFile m_lock;
+    QString m_lockProblem;
     QLocalServer m_server;
 };

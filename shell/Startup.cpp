@@ -10,6 +10,7 @@
 #include "shell/TerminationSignals.h"
 
 #include <QPointer>
+#include <QTimer>
 
 FileType *textFileType = nullptr;
 
@@ -47,12 +48,18 @@ bool becomeTheRunningCopy()
         return true; // App's Open event reports the missing preferences folder
     }
     singleInstance = new SingleInstance(folder);
-    if (singleInstance->takeFolder()) {
+    switch (singleInstance->claimFolder()) {
+    case SingleInstance::Claim::RunningCopy:
         QObject::connect(singleInstance, &SingleInstance::showRequested, bringMainWindowForward);
+        if (const QString problem = singleInstance->lockProblem(); !problem.isEmpty())
+            QTimer::singleShot(0, qApp, [problem] { showMessage(problem); }); // once the main window is up
         return true;
+    case SingleInstance::Claim::BroughtForward:
+        return false;
+    case SingleInstance::Claim::NoAnswer:
+        showMessage(singleInstance->noAnswerMessage());
+        return false;
     }
-    if (!singleInstance->askRunningCopyToShow())
-        showMessage(QStringLiteral("Lumenor is already running."));
     return false;
 }
 } // namespace

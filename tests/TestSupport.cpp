@@ -11,7 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -193,12 +192,12 @@ std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const 
 bool programAnswers(const QString &preferencesFolder)
 {
     const QString folder = QDir(preferencesFolder).filePath(QStringLiteral("Lumenor"));
-    return QFileInfo::exists(SingleInstance::lockFileName(folder)) && SingleInstance(folder).askRunningCopyToShow();
+    return SingleInstance(folder).askRunningCopyToShow();
 }
 
-std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder)
+std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit)
 {
-    std::unique_ptr<QProcess> program = launchProgram(preferencesFolder);
+    std::unique_ptr<QProcess> program = launchProgram(preferencesFolder, path, fileSizeLimit);
     bool up = false;
     const bool settled = QTest::qWaitFor(
         [&] {

@@ -59,7 +59,8 @@ std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const 
                                         rlim_t fileSizeLimit = RLIM_INFINITY, const QStringList &arguments = {});
 // The same, once it is up: its main window is built and its event loop answers
 // a later copy's request. Null when it did not come up.
-std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder);
+std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder, const QString &path = QString(),
+                                               rlim_t fileSizeLimit = RLIM_INFINITY);
 // Whether a copy holding that preferences folder answers a later copy's request.
 bool programAnswers(const QString &preferencesFolder);
 

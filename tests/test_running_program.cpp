@@ -1,13 +1,21 @@
 #include "TestSupport.h"
 #include "shell/SingleInstance.h"
+#include "shell/SocketFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
+#include <optional>
+#include <unistd.h>
 
 // The real program in child processes: how it ends on a termination signal,
 // and one copy per data folder.
@@ -49,6 +57,46 @@ private:
         const qint64 id = process.processId();
         process.waitForFinished();
         return id;
+    }
+
+    // The real program, which writes each message box's text to stderr after
+    // "message box: " and presses its OK button.
+    static QString reportingProgram() { return QStringLiteral(LUMENOR_REPORTING_MESSAGES_PATH); }
+
+    // Sets an environment variable, or unsets it, for as long as it lives;
+    // child processes started meanwhile inherit it.
+    class EnvironmentSetting
+    {
+    public:
+        EnvironmentSetting(const char *name, const std::optional<QString> &value)
+            : m_name(name), m_saved(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+        {
+            if (value)
+                qputenv(name, QFile::encodeName(*value));
+            else
+                qunsetenv(name);
+        }
+        ~EnvironmentSetting()
+        {
+            if (m_saved)
+                qputenv(m_name, *m_saved);
+            else
+                qunsetenv(m_name);
+        }
+        EnvironmentSetting(const EnvironmentSetting &) = delete;
+        EnvironmentSetting &operator=(const EnvironmentSetting &) = delete;
+
+    private:
+        const char *m_name;
+        std::optional<QByteArray> m_saved;
+    };
+
+    static void endWithStatusZero(QProcess &program)
+    {
+        QVERIFY(sendSignal(program, SIGTERM));
+        QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 60000);
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 
 private slots:
@@ -250,38 +298,234 @@ private slots:
         QCOMPARE(first->exitCode(), 0);
     }
 
+    // A lock is stale when its process has died, and when it names no owner
+    // (a crash or a power cut before its content reached the disk) while no
+    // copy answers.
     void lockOfACrashedCopyIsTakenOver_data()
     {
+        QTest::addColumn<QByteArray>("lock");
         QTest::addColumn<bool>("socketFileLeft");
-        QTest::newRow("lock file") << false;
-        QTest::newRow("lock file and socket file") << true;
+        const qint64 deadId = deadProcessId();
+        QVERIFY(deadId > 0);
+        // The lines a lock file holds: process id, program name, host name, host id, boot id.
+        const QByteArray deadCopysLock = QByteArray::number(deadId) + "\nlumenor\n"
+            + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
+            + QSysInfo::bootUniqueId() + '\n';
+        QTest::newRow("lock file") << deadCopysLock << false;
+        QTest::newRow("lock file and socket file") << deadCopysLock << true;
+        QTest::newRow("empty lock file") << QByteArray() << false;
+        QTest::newRow("lock file of garbage and socket file") << QByteArray("\x7f\x01 not a lock\n", 15) << true;
     }
 
     void lockOfACrashedCopyIsTakenOver()
     {
+        QFETCH(QByteArray, lock);
         QFETCH(bool, socketFileLeft);
         QTemporaryDir preferences;
         const QString folder = dataFolderOf(preferences);
         QVERIFY(QDir().mkpath(folder));
-        const qint64 deadId = deadProcessId();
-        QVERIFY(deadId > 0);
-        // The lines a lock file holds: process id, program name, host name, host id, boot id.
-        const QByteArray lock = QByteArray::number(deadId) + "\nlumenor\n" + QSysInfo::machineHostName().toUtf8() + '\n'
-            + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
         QVERIFY(writeFile(SingleInstance::lockFileName(folder), lock));
-        const QString socketFile = QDir(QDir::tempPath()).filePath(SingleInstance::serverName(folder));
-        if (socketFileLeft)
+        const QString socketFile = SingleInstance::serverName(folder);
+        if (socketFileLeft) {
+            QVERIFY(SocketFolder::makeReady().isEmpty());
             QVERIFY(writeFile(socketFile, QByteArray()));
+        }
 
         std::unique_ptr<QProcess> program = startRunningProgram(preferences.path());
         QVERIFY(program);
         const QByteArray holder = readFile(SingleInstance::lockFileName(folder)).split('\n').value(0);
         QCOMPARE(holder, QByteArray::number(program->processId()));
 
-        QVERIFY(sendSignal(*program, SIGTERM));
-        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
-        QCOMPARE(program->exitCode(), 0);
+        endWithStatusZero(*program);
         QVERIFY(!QFile::exists(socketFile));
+        QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
+    }
+
+    // Where no lock can be made, the first copy says so once and runs on, and
+    // its socket alone keeps a second copy out: the second brings the first
+    // forward and ends, also when it could lock the folder itself.
+    void whereNoLockCanBeMadeTheSocketKeepsOneCopy_data()
+    {
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("a folder where the lock file goes") << true << QByteArray("is a folder");
+        // A file size limit stands in for a full disk; the second copy has none.
+        QTest::newRow("no file can grow") << false << QByteArray("File too large");
+    }
+
+    void whereNoLockCanBeMadeTheSocketKeepsOneCopy()
+    {
+        QFETCH(bool, folderInTheWay);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QString lockFile = SingleInstance::lockFileName(folder);
+        QVERIFY(QDir().mkpath(folderInTheWay ? lockFile : folder));
+
+        std::unique_ptr<QProcess> first =
+            startRunningProgram(preferences.path(), reportingProgram(), folderInTheWay ? RLIM_INFINITY : 8);
+        QVERIFY(first);
+        const QByteArray lockMessage = "message box: Lumenor cannot lock its data folder";
+        QByteArray firstSaid;
+        QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains(lockMessage), 60000);
+        QVERIFY2(firstSaid.contains(lockFile.toLocal8Bit()) && firstSaid.contains(reason), firstSaid.constData());
+
+        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        const QByteArray secondSaid = second->readAllStandardError();
+        QVERIFY2(!secondSaid.contains("message box:"), secondSaid.constData());
+        QCOMPARE(QFileInfo(lockFile).isDir(), folderInTheWay); // the second let go of the lock it took
+
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(programAnswers(preferences.path()));
+        firstSaid += first->readAllStandardError();
+        QCOMPARE(firstSaid.count(lockMessage), 1);
+        endWithStatusZero(*first);
+    }
+
+    // A second start facing a copy that holds the folder but does not answer
+    // ends on its own, saying so and naming the lock file, while that copy is
+    // still stopped.
+    void aSecondCopyFacingAStoppedOneEndsAndSaysSo()
+    {
+        QTemporaryDir preferences;
+        std::unique_ptr<QProcess> first = startRunningProgram(preferences.path());
+        QVERIFY(first);
+        QVERIFY(sendSignal(*first, SIGSTOP));
+
+        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        // The first copy stays stopped for 15 s at most.
+        const bool endedWhileStopped = QTest::qWaitFor([&] { return second->state() == QProcess::NotRunning; }, 15000);
+        QVERIFY(sendSignal(*first, SIGCONT));
+        QVERIFY(endedWhileStopped);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        const QByteArray said = second->readAllStandardError();
+        QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
+        QVERIFY2(said.contains(SingleInstance::lockFileName(dataFolderOf(preferences)).toLocal8Bit()), said.constData());
+
+        QVERIFY(programAnswers(preferences.path()));
+        endWithStatusZero(*first);
+    }
+
+    // Something listening under the socket's name that sends a byte now and
+    // then, never a line, keeps no second start.
+    void aPeerThatTricklesBytesKeepsNoSecondCopy()
+    {
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        QVERIFY(QDir().mkpath(folder));
+        QLockFile lock(SingleInstance::lockFileName(folder)); // held by this test, which runs
+        QVERIFY(lock.tryLock(0));
+        QVERIFY(SocketFolder::makeReady().isEmpty());
+        QLocalServer peer;
+        QVERIFY(peer.listen(SingleInstance::serverName(folder)));
+        QTimer trickle;
+        connect(&trickle, &QTimer::timeout, &peer, [&peer] {
+            for (QLocalSocket *connection : peer.findChildren<QLocalSocket *>())
+                connection->write("x");
+        });
+        trickle.start(100);
+
+        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
+        QVERIFY(!peer.findChildren<QLocalSocket *>().isEmpty()); // it did reach the peer
+        QCOMPARE(second->exitCode(), 0);
+        const QByteArray said = second->readAllStandardError();
+        QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
+    }
+
+    // A copy that cannot listen runs on with its lock and says so on stderr; a
+    // second copy cannot reach it and says that it does not answer.
+    void aCopyThatCannotListenRunsOnAndSaysSo()
+    {
+        QTemporaryDir preferences;
+        QTemporaryDir temporaryFolder;
+        // Another user's folder would be refused the same way.
+        const QString socketFolder = QDir(temporaryFolder.path()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
+        QVERIFY(QDir().mkpath(socketFolder));
+        QVERIFY(QFile::setPermissions(socketFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                                                        | QFile::ExeOther));
+        const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+        const EnvironmentSetting temporary("TMPDIR", temporaryFolder.path());
+
+        std::unique_ptr<QProcess> first = launchProgram(preferences.path());
+        const QString lockFile = SingleInstance::lockFileName(dataFolderOf(preferences));
+        QByteArray firstSaid;
+        QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains("Lumenor cannot listen"), 60000);
+        QVERIFY2(firstSaid.contains(socketFolder.toLocal8Bit()), firstSaid.constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 60000);
+
+        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(second->exitCode(), 0);
+        const QByteArray said = second->readAllStandardError();
+        QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
+        QVERIFY2(said.contains(lockFile.toLocal8Bit()), said.constData());
+        QCOMPARE(first->state(), QProcess::Running);
+        endWithStatusZero(*first);
+    }
+
+    // Of two copies started at the same moment, one runs and the other brings
+    // it forward and ends.
+    void twoCopiesStartedTogetherGiveOneWindow()
+    {
+        for (int round = 0; round < 12; ++round) {
+            QTemporaryDir preferences;
+            std::unique_ptr<QProcess> copies[] = {launchProgram(preferences.path(), reportingProgram()),
+                                                  launchProgram(preferences.path(), reportingProgram())};
+            QTRY_VERIFY_WITH_TIMEOUT(
+                copies[0]->state() == QProcess::NotRunning || copies[1]->state() == QProcess::NotRunning, 60000);
+            const int ended = copies[0]->state() == QProcess::NotRunning ? 0 : 1;
+            QProcess &second = *copies[ended];
+            QProcess &first = *copies[1 - ended];
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            const QByteArray said = second.readAllStandardError();
+            QVERIFY2(!said.contains("message box:"), said.constData());
+            QCOMPARE(first.state(), QProcess::Running);
+            QVERIFY(programAnswers(preferences.path()));
+            endWithStatusZero(first);
+        }
+    }
+
+    // The socket lives in the user's runtime folder when only the user can
+    // enter it, and otherwise in a folder named with the user id.
+    void theSocketLivesInTheUsersOwnFolder_data()
+    {
+        QTest::addColumn<QString>("runtimeFolder");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("private runtime folder") << QStringLiteral("private") << true;
+        QTest::newRow("runtime folder others may enter") << QStringLiteral("open") << false;
+        QTest::newRow("runtime folder missing") << QStringLiteral("missing") << false;
+        QTest::newRow("runtime folder a file") << QStringLiteral("file") << false;
+        QTest::newRow("runtime folder not set") << QStringLiteral("unset") << false;
+    }
+
+    void theSocketLivesInTheUsersOwnFolder()
+    {
+        QFETCH(QString, runtimeFolder);
+        QFETCH(bool, used);
+        QTemporaryDir scratch;
+        const QString runtime = QDir(scratch.path()).filePath(QStringLiteral("runtime"));
+        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        if (runtimeFolder == QLatin1String("private") || runtimeFolder == QLatin1String("open")) {
+            QVERIFY(QDir().mkpath(runtime));
+            const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+            QVERIFY(QFile::setPermissions(runtime, runtimeFolder == QLatin1String("private") ? owner : owner | others));
+        } else if (runtimeFolder == QLatin1String("file")) {
+            QVERIFY(writeFile(runtime, QByteArray()));
+        }
+        const EnvironmentSetting setting("XDG_RUNTIME_DIR",
+                                         runtimeFolder == QLatin1String("unset") ? std::nullopt : std::optional(runtime));
+
+        const QFileInfo socket(SingleInstance::serverName(scratch.path()));
+        const QString fallback = QDir(QDir::tempPath()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
+        QCOMPARE(socket.path(), used ? runtime : fallback);
+        QVERIFY(socket.fileName().startsWith(QLatin1String("lumenor-")));
     }
 };
 

@@ -1,0 +1,59 @@
+#include "shell/ShowRequest.h"
+#include "shell/SocketFolder.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTimer>
+
+#include <optional>
+
+ShowAnswer askToShow(const QString &socketPath, QDeadlineTimer deadline)
+{
+    if (!SocketFolder::isPrivate(QFileInfo(socketPath).path()))
+        return ShowAnswer::NobodyListens;
+    std::optional<ShowAnswer> answer;
+    QEventLoop loop;
+    QTimer timer;
+    // Made last, so that nothing it emits while it is destroyed reaches the others.
+    QLocalSocket socket;
+    const auto settle = [&](ShowAnswer value) {
+        if (answer)
+            return;
+        answer = value;
+        loop.quit();
+    };
+    const auto readAnswer = [&] {
+        if (socket.canReadLine())
+            settle(socket.readLine() == shownAnswerLine() ? ShowAnswer::Shown : ShowAnswer::Silent);
+        else if (socket.bytesAvailable() > kLongestLine)
+            settle(ShowAnswer::Silent);
+    };
+    QObject::connect(&socket, &QLocalSocket::connected, &loop, [&] {
+        if (SocketFolder::peerIsThisUser(socket.socketDescriptor()))
+            socket.write(showRequestLine());
+        else
+            settle(ShowAnswer::NobodyListens);
+    });
+    QObject::connect(&socket, &QLocalSocket::readyRead, &loop, readAnswer);
+    QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
+        readAnswer(); // an answer may arrive together with the end of the connection
+        settle(ShowAnswer::NobodyListens);
+    });
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+        settle(socket.state() == QLocalSocket::ConnectedState ? ShowAnswer::Silent : ShowAnswer::NobodyListens);
+    });
+    timer.start(deadline.remainingTime());
+    socket.connectToServer(socketPath);
+    if (!answer)
+        loop.exec();
+    return *answer;
+}
+
+void waitInEventLoop(QDeadlineTimer until)
+{
+    QEventLoop loop;
+    QTimer::singleShot(until.remainingTime(), &loop, &QEventLoop::quit);
+    loop.exec();
+}

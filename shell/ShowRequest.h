@@ -1,0 +1,26 @@
+#pragma once
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+// A later copy's request that the running copy show its window, and the
+// running copy's answer, each one line.
+inline QByteArray showRequestLine() { return QByteArrayLiteral("show\n"); }
+inline QByteArray shownAnswerLine() { return QByteArrayLiteral("shown\n"); }
+// Neither line is longer: a peer that sends more without ending its line is
+// not a copy of this program.
+constexpr qint64 kLongestLine = 64;
+
+enum class ShowAnswer {
+    Shown,        // the running copy brought its window forward
+    Silent,       // a copy listens but gave no answer by the deadline
+    NobodyListens // no copy listens at the socket, or the one there is ending
+};
+
+// Sends the request to the copy listening at the socket and waits for its
+// answer, never past the deadline. The wait runs an event loop, so that a
+// termination signal still ends the program meanwhile.
+ShowAnswer askToShow(const QString &socketPath, QDeadlineTimer deadline);
+
+// Runs the event loop for a while, for the same reason.
+void waitInEventLoop(QDeadlineTimer until);

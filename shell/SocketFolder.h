@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+// The folder that holds the running copy's socket. No other user may create
+// anything in it, so a socket found there was made by one of this user's own
+// programs: another local user cannot put one under the name beforehand.
+namespace SocketFolder {
+
+// The user's runtime folder (XDG_RUNTIME_DIR) when it is private to the user;
+// otherwise "lumenor-" and the user id in the temporary folder.
+QString path();
+// Makes the folder in the temporary folder when it is missing. Empty when the
+// folder can hold the socket; otherwise why not.
+QString makeReady();
+// A folder, not a link, owned by this user and closed to everyone else.
+bool isPrivate(const QString &folder);
+// Whether the program at the other end of a connected local socket runs as
+// this user.
+bool peerIsThisUser(qintptr socketDescriptor);
+
+} // namespace SocketFolder
