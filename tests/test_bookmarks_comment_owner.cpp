@@ -291,8 +291,7 @@ private slots:
     {
         writeList("B\n400\n");
         writeComment("400", "b-old");
-        writeComment("300", "unreadable");
-        QFile::setPermissions(commentPath("300"), QFile::WriteOwner);
+        writeUnreadableComment("300", "unreadable");
         PermissionsBind bind;
         if (!permissionsBind())
             QSKIP("file permissions do not bind this process");
@@ -311,7 +310,7 @@ private slots:
         QCOMPARE(w->Comments()->Text(), QString());
         QVERIFY(!w->state.commentDirty);
         QVERIFY(w->close());
-        QFile::setPermissions(commentPath("300"), QFile::ReadOwner | QFile::WriteOwner);
+        makeReadableAgain("300");
         QCOMPARE(commentBytes("300"), QByteArray("unreadable"));
         QCOMPARE(listBytes(), QByteArray("B\n400\nTwo\n300\n"));
     }

@@ -301,8 +301,7 @@ private slots:
 
     void aStoredCommentThatCannotBeReadIsNeverReplaced()
     {
-        writeComment("300", "unreadable");
-        QFile::setPermissions(commentPath("300"), QFile::WriteOwner);
+        writeUnreadableComment("300", "unreadable");
         PermissionsBind bind;
         if (!permissionsBind())
             QSKIP("file permissions do not bind this process");
@@ -313,7 +312,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains("left as it is"), qPrintable(shown[0]));
         QVERIFY(w->close());
-        QFile::setPermissions(commentPath("300"), QFile::ReadOwner | QFile::WriteOwner);
+        makeReadableAgain("300");
         QCOMPARE(commentBytes("300"), QByteArray("unreadable"));
         QCOMPARE(listBytes(), QByteArray("Two\n300\n"));
     }

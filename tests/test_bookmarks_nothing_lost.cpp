@@ -142,8 +142,7 @@ private slots:
     {
         writeList("A\n10\nB\n20\n");
         writeComment("10", "ten");
-        writeComment("20", "twenty");
-        QFile::setPermissions(commentPath("20"), QFile::WriteOwner);
+        writeUnreadableComment("20", "twenty");
         PermissionsBind bind;
         if (!permissionsBind())
             QSKIP("file permissions do not bind this process");

@@ -44,6 +44,16 @@ inline QByteArray listBytes() { return readFile(dataFile(QStringLiteral("lumenor
 inline QString commentPath(const QString &key) { return dataFile(key + QStringLiteral("1.txt")); }
 inline void writeComment(const QString &key, const QByteArray &bytes) { writeFile(commentPath(key), bytes); }
 inline QByteArray commentBytes(const QString &key) { return readFile(commentPath(key)); }
+// A comment file its owner may write but not read, until makeReadableAgain.
+inline void writeUnreadableComment(const QString &key, const QByteArray &bytes)
+{
+    writeComment(key, bytes);
+    QFile::setPermissions(commentPath(key), QFile::WriteOwner);
+}
+inline void makeReadableAgain(const QString &key)
+{
+    QFile::setPermissions(commentPath(key), QFile::ReadOwner | QFile::WriteOwner);
+}
 
 inline QStringList bookmarkNames(Window1 *w)
 {
