@@ -38,10 +38,10 @@ Window1 *showMainWindow();
 // Closes and destroys every window, so that the next test starts anew.
 void destroyAllWindows();
 
-// Answers the next modal window: `answer` gets it once it is up and must
-// close it. Returns immediately; the answer runs from a timer.
+// Answers the next modal window: `answer` gets it once it is up (shown and
+// activated) and must close it. Returns immediately; the answer runs from a timer.
 void whenModalShows(std::function<void(QWidget *)> answer);
-// The same for the first widget that `find` returns visible.
+// The same for the first window that `find` returns up.
 void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
 // Presses the button with this text in the next message box and records its text.
 void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
