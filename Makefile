@@ -2,22 +2,27 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: setup build run test bench clean
+.PHONY: setup configure build run test bench clean
 
 setup:
 	./scripts/setup.sh
 
-build: setup
+configure: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: the tests and benchmarks are built by make test and make bench.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lumenor
 	./$(BUILD)/lumenor
 
 test: setup
 	./scripts/test.sh
 
-bench: build
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lumenor_bench
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/lumenor_bench
 
 clean:

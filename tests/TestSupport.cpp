@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -34,6 +35,15 @@ bool pressButton(QWidget *modal, const QString &buttonText)
         }
     }
     return false;
+}
+
+// A window is up once the window system has given it the keyboard, as it does
+// with every window it shows. That comes as an event of its own: a window
+// closed before it arrives is activated afterwards, hidden, and the window
+// below it is left inactive.
+bool isUp(QWidget *window)
+{
+    return window && window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle();
 }
 
 QString messageText(QWidget *modal)
@@ -96,7 +106,7 @@ void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> a
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, find, act] {
         QWidget *shown = find();
-        if (!shown || !shown->isVisible())
+        if (!isUp(shown))
             return;
         timer->stop();
         timer->deleteLater();
@@ -146,15 +156,21 @@ void answerInTurn(QStringList buttonTexts, QStringList *shownTexts)
 
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts)
 {
+    answerMessageBoxesInTurn({}, shownTexts, buttonText);
+}
+
+void answerMessageBoxesInTurn(QStringList buttonTexts, QStringList *shownTexts, const QString &thenPress)
+{
     stopAnsweringMessageBoxes();
     everyBoxTimer = new QTimer;
     everyBoxTimer->setInterval(10);
-    QObject::connect(everyBoxTimer, &QTimer::timeout, everyBoxTimer, [buttonText, shownTexts] {
+    QObject::connect(everyBoxTimer, &QTimer::timeout, everyBoxTimer, [buttonTexts, shownTexts, thenPress]() mutable {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || !qobject_cast<QMessageBox *>(modal))
+        if (!isUp(modal) || !qobject_cast<QMessageBox *>(modal))
             return;
         if (shownTexts)
             shownTexts->append(messageText(modal));
+        const QString buttonText = buttonTexts.isEmpty() ? thenPress : buttonTexts.takeFirst();
         if (!pressButton(modal, buttonText))
             modal->close();
     });

@@ -38,10 +38,10 @@ Window1 *showMainWindow();
 // Closes and destroys every window, so that the next test starts anew.
 void destroyAllWindows();
 
-// Answers the next modal window: `answer` gets it once it is up and must
-// close it. Returns immediately; the answer runs from a timer.
+// Answers the next modal window: `answer` gets it once it is up (shown and
+// activated) and must close it. Returns immediately; the answer runs from a timer.
 void whenModalShows(std::function<void(QWidget *)> answer);
-// The same for the first widget that `find` returns visible.
+// The same for the first window that `find` returns up.
 void whenShown(std::function<QWidget *()> find, std::function<void(QWidget *)> act);
 // Presses the button with this text in the next message box and records its text.
 void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
@@ -49,6 +49,8 @@ void answerMessageBox(const QString &buttonText, QString *shownText = nullptr);
 void answerInTurn(QStringList buttonTexts, QStringList *shownTexts);
 // Texts of every message box answered by answerEveryMessageBox since it started.
 void answerEveryMessageBox(const QString &buttonText, QStringList *shownTexts);
+// The same, pressing one button text each in turn, then `thenPress` (or closing the box).
+void answerMessageBoxesInTurn(QStringList buttonTexts, QStringList *shownTexts, const QString &thenPress = QString());
 void stopAnsweringMessageBoxes();
 
 // The real program in a child process, with its own preferences folder (its

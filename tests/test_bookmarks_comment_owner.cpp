@@ -1,7 +1,5 @@
 #include "test_bookmarks_support.h"
 
-#include <QMessageBox>
-#include <QTimer>
 
 using namespace bookmarkTest;
 
@@ -13,7 +11,6 @@ class CommentOwnerTest : public QObject
     Q_OBJECT
 private:
     QStringList shown;
-    QTimer *answering = nullptr;
 
     static QString questionCode(const QString &text)
     {
@@ -30,33 +27,7 @@ private:
         return text;
     }
 
-    // Answers the message boxes with these buttons in turn, and closes any box
-    // past them; records each box's text.
-    void answer(QStringList buttons)
-    {
-        stopAnswering();
-        answering = new QTimer;
-        answering->setInterval(10);
-        connect(answering, &QTimer::timeout, answering, [this, buttons]() mutable {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            shown << box->text();
-            const QString button = buttons.isEmpty() ? QString() : buttons.takeFirst();
-            for (QAbstractButton *b : box->buttons())
-                if (b->text().remove(QLatin1Char('&')) == button) {
-                    b->click();
-                    return;
-                }
-            box->close();
-        });
-        answering->start();
-    }
-    void stopAnswering()
-    {
-        delete answering;
-        answering = nullptr;
-    }
+    void answer(const QStringList &buttons) { answerMessageBoxesInTurn(buttons, &shown); }
     QStringList shownCodes() const
     {
         QStringList codes;
@@ -110,7 +81,7 @@ private slots:
     }
     void cleanup()
     {
-        stopAnswering();
+        stopAnsweringMessageBoxes();
         destroyAllWindows();
     }
 
@@ -205,7 +176,7 @@ private slots:
             w->EditField1()->setScrollPosition(line); // leaves the field as it is
         answer(answers);
         act(w, action);
-        stopAnswering();
+        stopAnsweringMessageBoxes();
 
         QCOMPARE(shownCodes(), asked);
         QCOMPARE(commentBytes("200"), fileA);
@@ -263,7 +234,7 @@ private slots:
             FileSizeLimit limit(failing == QStringLiteral("size") ? 4 : RLIM_INFINITY);
             QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
         }
-        stopAnswering();
+        stopAnsweringMessageBoxes();
 
         QCOMPARE(shownCodes(), asked);
         QVERIFY2(shown.last().contains("could not be saved"), qPrintable(shown.last()));
@@ -301,7 +272,7 @@ private slots:
         w->EditField1()->setScrollPosition(300);
         answer({"Yes", "OK"});
         addBookmark(w, "Two");
-        stopAnswering();
+        stopAnsweringMessageBoxes();
         // B's edit goes to B before the field is given to the new bookmark.
         QCOMPARE(shownCodes().first(), QStringLiteral("update"));
         QCOMPARE(shown.size(), 2);
