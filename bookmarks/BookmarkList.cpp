@@ -50,6 +50,7 @@ void Window1::SaveBookmarks()
 
 void Window1::saveBookmarksNow()
 {
+    // Every add and delete comes here: the file differs until it is written.
     m_bookmarkListChanged = true;
     try {
         SaveBookmarks();

@@ -119,7 +119,6 @@ CommentOwner::NewBookmarkComment CommentOwner::prepareNewBookmark(const QString 
         return {NewBookmarkComment::StoredKept, *stored, {}};
     }
     // The text in the field becomes the new bookmark's comment.
-    m_window.state.commentKey = position;
     store(position);
     return {NewBookmarkComment::FieldStored, {}, {}};
 }

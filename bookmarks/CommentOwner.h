@@ -24,11 +24,9 @@ public:
     int row() const;
     // The field holds an edit that its place has not received.
     bool edited() const;
-    // The text stored at the field's place as last read or written there; none
-    // when nothing was read or written since the field came to it.
-    const std::optional<QString> &storedText() const { return m_stored; }
     // The comment file of the field's place was read or written with this text
-    // (none: there is no such file, or it could not be read).
+    // (none: there is no such file, or it could not be read). An edit that
+    // comes back to that text has nothing left to store.
     void noteStored(std::optional<QString> text) { m_stored = std::move(text); }
 
     // Asks "Do you want to update your comment first?" about an edit of the
@@ -76,5 +74,6 @@ private:
     bool isEditOf(const QString &position) const;
 
     Window1 &m_window;
+    // The text stored at the field's place as last read or written there.
     std::optional<QString> m_stored;
 };
