@@ -43,11 +43,12 @@ void Window1::savePlist2()
     state.commentFile = commentFilePath(dataFolder(), state.commentKey);
     if (state.commentFile.isEmpty())
         throw noCommentFile(state.commentKey);
+    const QString text = Comments()->Text();
     // Raises with the field and its mark as they were: nothing received the text.
-    writeCommentFile(state.commentFile, Comments()->Text());
-    m_commentOwner.noteStored(Comments()->Text());
+    writeCommentFile(state.commentFile, text);
+    m_commentOwner.noteStored(text);
     state.commentDirty = false;
-    if (Comments()->Text().isEmpty()) {
+    if (text.isEmpty()) {
         state.ignoreSavedChange = true;
         Comments()->SetText(QStringLiteral(" "));
     }

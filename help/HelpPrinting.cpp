@@ -82,13 +82,13 @@ bool App::FilePrintHelp_Action()
     // The dialog offers only pages the text has, so they are counted first, on
     // the help window built now when none is open. They break where they do on
     // any paper, since paper too small gets the page shrunk whole.
-    const PrintedLines lines(HelpInstance()->EditField1(), kTextWidth);
+    PrintedLines lines(HelpInstance()->EditField1(), kTextWidth);
     if (std::unique_ptr<PageGraphics> page = openPrintDialog(pagesFor(lines.blockCount(kBlockHeight)))) {
         setBodyState(*page);
         page->setTextSize(kTextSize);
         page->setForeColor(makeColour(0, 0, 0));
-        std::unique_ptr<StyledTextPrinter> printer = styledTextPrinter(HelpInstance()->EditField1(), *page, kTextWidth);
-        printPages(*page, *printer, timeStamp);
+        StyledTextPrinter printer(std::move(lines), *page);
+        printPages(*page, printer, timeStamp);
     }
     HelpInstance()->Close();
     return true;

@@ -4,9 +4,11 @@
 #include <QAbstractTextDocumentLayout>
 
 StyledTextPrinter::StyledTextPrinter(const QTextEdit *area, PageGraphics &page, double width)
-    : m_page(page), m_lines(area, width)
+    : StyledTextPrinter(PrintedLines(area, width), page)
 {
 }
+
+StyledTextPrinter::StyledTextPrinter(PrintedLines lines, PageGraphics &page) : m_page(page), m_lines(std::move(lines)) {}
 
 void StyledTextPrinter::DrawBlock(double x, double y, double height)
 {

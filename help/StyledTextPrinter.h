@@ -12,6 +12,8 @@ class StyledTextPrinter
 {
 public:
     StyledTextPrinter(const QTextEdit *area, PageGraphics &page, double width);
+    // The same for a text already laid out.
+    StyledTextPrinter(PrintedLines lines, PageGraphics &page);
 
     // Draws, with its top-left at x, y, the lines that follow the last block
     // drawn and fit in the height; a line taller than the height is drawn alone.

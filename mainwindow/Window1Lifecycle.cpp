@@ -3,7 +3,6 @@
 #include "shell/Addresses.h"
 #include "shell/App.h"
 
-
 void Window1::Event_Open()
 {
     RubberViews1()->Init(this, 0, 0);

@@ -149,9 +149,7 @@ void ToolkitWindow::open()
 void ToolkitWindow::closeEvent(QCloseEvent *event)
 {
     m_keepOpen = false;
-    m_closing = true;
     runGuarded([this] { Event_Close(); });
-    m_closing = false;
     if (m_keepOpen) {
         event->ignore();
         return;

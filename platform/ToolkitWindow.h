@@ -62,8 +62,6 @@ public:
 
     // Runs after building: the controls' Open handlers in creation order, then the window's own.
     void open();
-    // True while its Close event runs.
-    bool isClosing() const { return m_closing; }
     void addOpenHandler(std::function<void()> handler) { m_openHandlers.push_back(std::move(handler)); }
 
 protected:
@@ -92,7 +90,6 @@ private:
     std::vector<std::function<void()>> m_openHandlers;
     bool m_opened = false;
     bool m_keepOpen = false;
-    bool m_closing = false;
     // The corner last asked for, until the window system reports the move.
     std::optional<QPoint> m_askedCorner;
     QSize m_openedSize; // the content size the resize events last reported
