@@ -27,8 +27,10 @@
 
 namespace {
 
-// The longest any one check may take before the test gives up on it.
-constexpr int kBound = 10000;
+// How long a check may go on before the test takes it for one that never
+// ends. Not a speed limit: a sanitized build on a busy machine takes seconds to
+// lay out the longest release notes, so the bound is far beyond any real check.
+constexpr int kBound = 120000;
 
 const QString kCurrentMessage = QStringLiteral("You are using the current version. No update is available.");
 const QString kTitle = QStringLiteral("New version available!");
