@@ -76,18 +76,22 @@ void Window1::Bookmarks_Change()
 {
     if (state.suppressBookmarkChange) {
         state.suppressBookmarkChange = false;
-        state.commentDirty = false;
         return;
     }
-    try {
-        m_commentOwner.offerEdit(true);
-    } catch (const ProgramError &) {
-        // Back to the bookmark whose edit could not be stored, still marked
-        // as edited, so that a later save or the close keeps it.
+    // Back to the row whose text stays in the field, still marked as edited,
+    // so that a later save or the close keeps it.
+    const auto goBack = [this] {
         state.suppressBookmarkChange = true;
-        Bookmarks()->setListIndex(state.bookmarkIndex);
+        Bookmarks()->setListIndex(m_commentOwner.bookmarkIndex());
         state.suppressBookmarkChange = false;
-        state.commentDirty = true;
+    };
+    try {
+        if (!m_commentOwner.offerEdit(true)) {
+            goBack();
+            return;
+        }
+    } catch (const ProgramError &) {
+        goBack(); // the edit could not be stored
         throw;
     }
     state.posText = ScrollList()->Cell(Bookmarks()->ListIndex(), 0);
@@ -103,18 +107,18 @@ void Window1::Bookmarks_Change()
 
 void Window1::DeleteBookmark_Action()
 {
-    state.bookmarkIndex = Bookmarks()->ListIndex();
-    if (state.bookmarkIndex <= 0)
+    const int row = Bookmarks()->ListIndex();
+    if (row <= 0)
         return;
     state.countFrom = askQuestion(QStringLiteral("Last chance - I'm going to delete the bookmark!"), kAskOkCancel);
     if (state.countFrom != kAnswerOk)
         return;
-    state.posText = ScrollList()->Cell(state.bookmarkIndex, 0);
+    state.posText = ScrollList()->Cell(row, 0);
     state.commentKey = state.posText;
 
     state.suppressBookmarkChange = true;
-    Bookmarks()->RemoveRow(state.bookmarkIndex);
-    ScrollList()->RemoveRow(state.bookmarkIndex);
+    Bookmarks()->RemoveRow(row);
+    ScrollList()->RemoveRow(row);
 
     // The comment belongs to the position, so it stays while another bookmark has that position.
     bool positionStillUsed = false;

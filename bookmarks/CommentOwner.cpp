@@ -6,104 +6,172 @@
 
 #include <QFileInfo>
 
-int CommentOwner::row() const { return m_window.state.bookmarkIndex; }
-
-bool CommentOwner::edited() const { return m_window.state.commentDirty; }
-
-QString CommentOwner::positionOf(int row) const { return m_window.ScrollList()->Cell(row, 0); }
-
-void CommentOwner::store(const QString &position)
-{
-    m_window.state.commentKey = position;
-    m_window.savePlist2(); // raises with the edit still marked
-}
-
-bool CommentOwner::isEditOf(const QString &position) const
-{
-    return edited() && row() > 0 && positionOf(row()) == position;
-}
-
-void CommentOwner::offerEdit(bool evenWithoutBookmark)
-{
-    if (!edited() || (row() <= 0 && !evenWithoutBookmark))
-        return;
-    const QString position = positionOf(row());
-    if (askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo) == kAnswerYes) {
-        m_window.state.currentKey = position;
-        store(position);
-    } else {
-        dropEdit();
-    }
-}
-
-void CommentOwner::dropEdit() { m_window.state.commentDirty = false; }
-
-void CommentOwner::showRow(int row)
-{
-    Window1 &w = m_window;
-    w.state.bookmarkIndex = row;
-    w.state.commentKey = positionOf(row);
-    w.getPlist2();
-    if (row == 0)
-        w.Comments()->SetText(QString());
-    w.state.commentDirty = false;
-}
-
-void CommentOwner::emptyField()
-{
-    m_window.state.ignoreCommentChange = true;
-    m_window.Comments()->SetText(QString());
-    m_window.state.commentDirty = false;
-}
-
-void CommentOwner::storeEdit()
-{
-    Window1 &w = m_window;
-    w.state.posText = positionOf(row());
-    store(w.state.posText);
-}
-
 namespace {
 
-// The comment a file holds for a position: none for a missing or empty file.
-// Raises when the file is there but cannot be read.
-std::optional<QString> storedCommentAt(const QString &position)
+const QString kNoBookmarkForText = QStringLiteral(
+    "The text in the comment field belongs to no bookmark, so it cannot be saved. "
+    "Add a bookmark to keep it: a new bookmark takes the text in the comment field.");
+
+ProgramError noCommentFile(const QString &positionText)
 {
-    const QString path = commentFilePath(dataFolder(), position);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return std::nullopt;
-    const QString stored = readCommentFile(path);
-    if (stored.isEmpty())
-        return std::nullopt;
-    return stored;
+    // The text comes from the list file and may be of any length.
+    const QString shown = positionText.size() > 40 ? positionText.left(40) + QStringLiteral("...") : positionText;
+    return ProgramError(QStringLiteral("IOException"),
+                        QStringLiteral("The comment was not saved: the bookmark's position \"%1\" cannot name a comment file.")
+                            .arg(shown));
 }
 
 } // namespace
 
+void CommentOwner::fieldChanged()
+{
+    if (!m_ignoreCommentChange)
+        m_commentDirty = true;
+}
+
+void CommentOwner::setFieldText(const QString &text)
+{
+    m_ignoreCommentChange = true;
+    m_window.Comments()->SetText(text);
+    m_ignoreCommentChange = false;
+}
+
+QString CommentOwner::positionOf(int row) const { return m_window.ScrollList()->Cell(row, 0); }
+
+std::optional<QString> CommentOwner::storedAt(const QString &position)
+{
+    const QString path = commentFilePath(dataFolder(), position);
+    // A position that names no file has no comment, like a missing file.
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return std::nullopt;
+    return readCommentFile(path);
+}
+
+void CommentOwner::getPlist2(const QString &position)
+{
+    Window1 &w = m_window;
+    w.state.commentKey = position;
+    w.state.commentFile = commentFilePath(dataFolder(), position);
+    try {
+        // A place without a comment file shows nothing: the field must not
+        // keep another bookmark's text, which would be saved under this one.
+        m_storedText = storedAt(position).value_or(QString());
+        setFieldText(m_storedText);
+    } catch (const ProgramError &error) {
+        m_storedText.clear();
+        setFieldText(QString());
+        showMessage(QStringLiteral("%1\n\nThe comment field was emptied; the file was left as it is.").arg(error.message()));
+    }
+    m_commentDirty = false;
+}
+
+void CommentOwner::savePlist2(const QString &position)
+{
+    Window1 &w = m_window;
+    w.state.commentKey = position;
+    w.state.commentFile = commentFilePath(dataFolder(), position);
+    if (w.state.commentFile.isEmpty())
+        throw noCommentFile(position);
+    const QString text = w.Comments()->Text();
+    // Raises with the field and its mark as they were: nothing received the text.
+    writeCommentFile(w.state.commentFile, text);
+    m_storedText = text;
+    m_commentDirty = false;
+    if (text.isEmpty())
+        setFieldText(QStringLiteral(" "));
+}
+
+bool CommentOwner::titleRowText() const
+{
+    return m_commentDirty && m_bookmarkIndex <= 0 && !m_window.Comments()->Text().trimmed().isEmpty();
+}
+
+bool CommentOwner::fieldIsFor(const QString &position) const
+{
+    if (m_bookmarkIndex <= 0)
+        return titleRowText();
+    return m_commentDirty && positionOf(m_bookmarkIndex) == position;
+}
+
+bool CommentOwner::offerEdit(bool evenWithoutBookmark)
+{
+    if (!m_commentDirty)
+        return true;
+    if (m_bookmarkIndex <= 0) {
+        if (!evenWithoutBookmark)
+            return true;
+        if (titleRowText()
+            && askQuestion(kNoBookmarkForText
+                               + QStringLiteral("\n\nLet the text go? Choose Cancel to keep it in the comment field."),
+                           kAskOkCancel)
+                != kAnswerOk)
+            return false;
+        dropEdit();
+        return true;
+    }
+    const QString position = positionOf(m_bookmarkIndex);
+    if (askQuestion(QStringLiteral("Do you want to update your comment first?"), kAskYesNo) == kAnswerYes) {
+        m_window.state.currentKey = position;
+        savePlist2(position);
+    } else {
+        dropEdit();
+    }
+    return true;
+}
+
+void CommentOwner::dropEdit() { m_commentDirty = false; }
+
+void CommentOwner::showRow(int row)
+{
+    m_bookmarkIndex = row;
+    getPlist2(positionOf(row));
+    if (row == 0) {
+        // The title row keeps no comment to show.
+        m_storedText.clear();
+        setFieldText(QString());
+    }
+    m_commentDirty = false;
+}
+
+void CommentOwner::emptyField()
+{
+    setFieldText(QString());
+    m_commentDirty = false;
+}
+
+void CommentOwner::clearField() { setFieldText(QString()); }
+
+void CommentOwner::storeEdit()
+{
+    m_window.state.posText = positionOf(m_bookmarkIndex);
+    savePlist2(m_window.state.posText);
+}
+
 CommentOwner::NewBookmarkComment CommentOwner::prepareNewBookmark(const QString &position)
 {
-    // An edit of the very place the bookmark is made at is that place's own:
-    // one question at most, since a second would be about the same file.
-    const bool ownEdit = isEditOf(position);
-    const bool otherEdit = edited() && row() > 0 && !ownEdit;
+    // The user's text for this very place: one question at most, since a
+    // second would be about the same file.
+    const bool ownText = fieldIsFor(position);
+    const bool otherEdit = m_commentDirty && m_bookmarkIndex > 0 && !ownText;
     const QString typed = m_window.Comments()->Text();
 
     std::optional<QString> stored;
     try {
-        stored = storedCommentAt(position);
+        stored = storedAt(position);
     } catch (const ProgramError &error) {
-        // Nothing is written over a comment nobody could read; the field is
-        // given to it only once the edit it holds is settled.
-        if (!ownEdit)
+        // Nothing is written over a comment nobody could read. The user's text
+        // for this place stays in the field, still an edit; an edit of another
+        // bookmark is settled before the field is given to the new one.
+        if (otherEdit)
             offerEdit();
-        return {NewBookmarkComment::StoredUnreadable, {}, error.message()};
+        return {NewBookmarkComment::StoredUnreadable, {}, error.message(), ownText};
     }
 
     bool keepStored = false;
-    if (stored && *stored != typed) {
+    if (stored && !stored->isEmpty() && *stored != typed) {
         // A field emptied by the program replaces nothing; any other text
         // replaces a stored comment only on the user's word.
-        keepStored = typed.trimmed().isEmpty() && !ownEdit;
+        keepStored = typed.trimmed().isEmpty() && !ownText;
         if (!keepStored)
             keepStored = askQuestion(QStringLiteral("A comment is already stored for this place. "
                                                     "Do you want to replace it with the text in the comment field?"),
@@ -113,52 +181,47 @@ CommentOwner::NewBookmarkComment CommentOwner::prepareNewBookmark(const QString 
     if (keepStored) {
         // The field is about to show the stored comment: an edit of another
         // bookmark is offered to it first, and the user's No to the
-        // replacement lets an edit of this place go.
+        // replacement lets the text for this place go.
         if (otherEdit)
             offerEdit();
-        return {NewBookmarkComment::StoredKept, *stored, {}};
+        return {NewBookmarkComment::StoredKept, *stored, {}, false};
     }
     // The text in the field becomes the new bookmark's comment.
-    store(position);
-    return {NewBookmarkComment::FieldStored, {}, {}};
+    savePlist2(position);
+    return {NewBookmarkComment::FieldStored, {}, {}, false};
 }
 
 void CommentOwner::takeNewBookmark(int row, const NewBookmarkComment &comment)
 {
-    Window1 &w = m_window;
-    const bool editKept = comment.kind == NewBookmarkComment::StoredUnreadable && isEditOf(positionOf(row));
-    w.state.bookmarkIndex = row;
-    w.state.commentKey = positionOf(row);
+    m_bookmarkIndex = row;
+    m_window.state.commentKey = positionOf(row);
     switch (comment.kind) {
     case NewBookmarkComment::FieldStored:
         break; // stored already, with the field as it is
     case NewBookmarkComment::StoredKept:
-        w.state.ignoreCommentChange = true;
-        w.Comments()->SetText(comment.text);
-        noteStored(comment.text);
+        m_storedText = comment.text;
+        setFieldText(comment.text);
+        m_commentDirty = false;
         break;
     case NewBookmarkComment::StoredUnreadable:
-        // Nothing in the field belongs to the unreadable comment, unless the
-        // user was editing this very place.
-        noteStored(std::nullopt);
-        if (!editKept) {
-            w.state.ignoreCommentChange = true;
-            w.Comments()->SetText(QString());
+        m_storedText.clear();
+        if (!comment.editKept) {
+            setFieldText(QString());
+            m_commentDirty = false;
         }
         break;
     }
-    w.state.commentDirty = editKept;
 }
 
 QStringList CommentOwner::storeBeforeEnd()
 {
     // An edit that came back to the stored text has nothing left to store.
-    if (edited() && m_stored == m_window.Comments()->Text())
+    if (m_commentDirty && m_storedText == m_window.Comments()->Text())
         dropEdit();
-    if (!edited())
+    if (!m_commentDirty)
         return {};
-    if (row() <= 0) {
-        if (m_window.Comments()->Text().trimmed().isEmpty())
+    if (m_bookmarkIndex <= 0) {
+        if (!titleRowText())
             return {};
         return {QStringLiteral("The text in the comment field belongs to no bookmark, so it was not saved. "
                                "Add a bookmark to keep it: a new bookmark takes the text in the comment field.")};

@@ -15,38 +15,48 @@ class Window1;
 // its own place, stored there, or dropped on the user's word, and its mark is
 // cleared only then. An edit is never written anywhere but to its own place,
 // unless the user puts it into a new bookmark.
+//
+// The row, the edit mark and the field's text as the program sets it are kept
+// here and changed only here, so no handler can clear an edit behind the
+// owner's back.
 class CommentOwner
 {
 public:
     explicit CommentOwner(Window1 &window) : m_window(window) {}
 
     // The bookmark row whose comment the field shows; 0: no bookmark.
-    int row() const;
+    int bookmarkIndex() const { return m_bookmarkIndex; }
     // The field holds an edit that its place has not received.
-    bool edited() const;
-    // The comment file of the field's place was read or written with this text
-    // (none: there is no such file, or it could not be read). An edit that
-    // comes back to that text has nothing left to store.
-    void noteStored(std::optional<QString> text) { m_stored = std::move(text); }
+    bool commentDirty() const { return m_commentDirty; }
+    // The field's change handler: a change the program did not make itself is
+    // the user's edit.
+    void fieldChanged();
 
-    // Asks "Do you want to update your comment first?" about an edit of the
-    // field's place (the title row's too, whose file the bookmark menu keeps):
-    // Yes stores it there, No drops it. Nothing is asked without an edit, nor
-    // for the title row unless `evenWithoutBookmark`. Raises, with the edit
-    // still in the field and marked, when Yes could not be stored.
-    void offerEdit(bool evenWithoutBookmark = false);
+    // Settles an edit before the field is given to something else. An edit
+    // of a bookmark's comment is offered to it ("Do you want to update your
+    // comment first?": Yes stores it there, No drops it). Text typed on the
+    // title row belongs to no bookmark: unless `evenWithoutBookmark` it is
+    // left for the caller, otherwise the user may go back to it (the result
+    // is then false, with the text still in the field and marked) or let it
+    // go. Raises, with the edit still in the field and marked, when Yes could
+    // not be stored.
+    bool offerEdit(bool evenWithoutBookmark = false);
     // Lets the edit go without a question (the user chose to, as in a delete).
     void dropEdit();
 
-    // The field now shows the comment stored for `row`: the file's text when
-    // there is one (a missing file leaves the field's text, unmarked, and the
-    // title row shows nothing). Any edit must have been settled first.
+    // The field now shows the comment stored for `row` (nothing for a place
+    // without a comment file, and nothing for the title row). Any edit must
+    // have been settled first.
     void showRow(int row);
     // The program empties the field; the field stays with its row, unmarked.
     void emptyField();
+    // Empties the field at the user's request, as the program's own change:
+    // an edit stays an edit (now of an empty comment).
+    void clearField();
 
-    // Stores the text typed into a bookmark's comment, after the user pressed
-    // Update Comment. Raises when it could not be stored: the edit stays marked.
+    // Stores the text typed into the chosen bookmark's comment, after the user
+    // pressed Update Comment. Raises when it could not be stored: the edit
+    // stays marked.
     void storeEdit();
 
     // What a new bookmark at `position` starts with: the asking and storing of
@@ -55,9 +65,14 @@ public:
     // its edit, its row still chosen. Call takeNewBookmark once it is added.
     struct NewBookmarkComment
     {
-        enum Kind { FieldStored, StoredKept, StoredUnreadable } kind = FieldStored;
-        QString text;   // the kept comment (StoredKept)
-        QString reason; // why the stored comment could not be read (StoredUnreadable)
+        enum Kind {
+            FieldStored,     // the field's text was stored as the new bookmark's comment
+            StoredKept,      // the comment stored at the place stays; the field shows it
+            StoredUnreadable // the stored comment could not be read and was left as it is
+        } kind = FieldStored;
+        QString text;         // the kept comment (StoredKept)
+        QString reason;       // why the stored comment could not be read (StoredUnreadable)
+        bool editKept = false; // StoredUnreadable: the field keeps the user's text for this place, marked
     };
     NewBookmarkComment prepareNewBookmark(const QString &position);
     // The field now belongs to the new bookmark's row and shows its comment.
@@ -69,11 +84,30 @@ public:
 
 private:
     QString positionOf(int row) const;
-    // Writes the field under the position text; records it as stored.
-    void store(const QString &position);
-    bool isEditOf(const QString &position) const;
+    // The comment stored for a position: none when there is no comment file
+    // (or the position names none); an empty file is an empty comment.
+    // Raises when the file is there but cannot be read.
+    static std::optional<QString> storedAt(const QString &position);
+    // Reads the comment file of the position into the field; one that cannot
+    // be read is told and the field emptied.
+    void getPlist2(const QString &position);
+    // Writes the field under the position; raises with the field and its mark
+    // as they were when it cannot.
+    void savePlist2(const QString &position);
+    // Puts text into the field as the program's own change, not the user's edit.
+    void setFieldText(const QString &text);
+    // The user's text in the field is meant for this place: an edit of a
+    // bookmark there, or text typed with no bookmark chosen (a new bookmark
+    // takes it).
+    bool fieldIsFor(const QString &position) const;
+    bool titleRowText() const;
 
     Window1 &m_window;
-    // The text stored at the field's place as last read or written there.
-    std::optional<QString> m_stored;
+    int m_bookmarkIndex = 0;
+    bool m_commentDirty = false;
+    bool m_ignoreCommentChange = false;
+    // The field's text when it last matched its place: as read there (empty
+    // for a place without a comment file, or one whose file could not be
+    // read) or as written there.
+    QString m_storedText;
 };

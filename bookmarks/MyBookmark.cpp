@@ -86,8 +86,12 @@ void MyBookmark::Enter_Action()
     // Closed before any message: Enter pressed again must not make a second bookmark.
     MyBookmarkInstance()->Close();
     if (comment.kind == CommentOwner::NewBookmarkComment::StoredUnreadable)
-        showMessage(QStringLiteral("The bookmark was added. %1 The comment stored there was left as it is.")
-                        .arg(comment.reason));
+        showMessage(QStringLiteral("The bookmark was added. %1 The comment stored there was left as it is.%2")
+                        .arg(comment.reason,
+                             comment.editKept ? QStringLiteral("\n\nThe text in the comment field was not stored; it "
+                                                               "stays in the field. Update Comment, or the close, "
+                                                               "stores it in place of the comment that could not be read.")
+                                              : QString()));
     main->saveBookmarksNow();
 }
 

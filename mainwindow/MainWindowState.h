@@ -6,8 +6,6 @@
 // the end of the run. Nothing of it is saved between runs.
 struct MainWindowState
 {
-    // The next change of the comment field is the program's own, not the user's edit.
-    bool ignoreCommentChange = false;
     // Find Next starts here (1-based): one past the current hit.
     int searchFrom = 0;
     // While Find counts, the hits so far; afterwards the ordinal of the current hit.
@@ -22,14 +20,9 @@ struct MainWindowState
     int countFrom = 0;
     // 1-based position of the current hit; 0 when the last forward search found nothing.
     int matchPos = 0;
-    // The comment field holds an edit that no comment file has received yet.
-    bool commentDirty = false;
-    // The single blank that a save puts into an empty comment field is not the user's edit.
-    bool ignoreSavedChange = false;
-    // While set, the bookmark menu's change handler only clears this flag and commentDirty.
+    // While set, the bookmark menu's change handler only clears this flag: the
+    // program chose the row and settles the comment field itself.
     bool suppressBookmarkChange = false;
-    // The bookmark row taken last (0 is the title row).
-    int bookmarkIndex = 0;
     // The position text of the bookmark selected last.
     QString currentKey;
     // The position text that names the comment file to read, write or delete.

@@ -117,8 +117,6 @@ public:
     // Bookmark list file and comment files.
     void LoadBookmarks();
     void SaveBookmarks();
-    void getPlist2();
-    void savePlist2();
     // Writes the list at once, after an add or a delete; a failure is told and
     // the bookmarks stay in the window for the next save.
     void saveBookmarksNow();

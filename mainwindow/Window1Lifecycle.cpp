@@ -17,7 +17,7 @@ void Window1::Event_Open()
         state.scratchText = BibleBooks()->Cell(i, 0).toUtf8();
         JumpMenu()->AddRow(QString::fromUtf8(state.scratchText));
     }
-    state.commentDirty = false;
+    m_commentOwner.emptyField();
     RubberViews1()->CenterWindow();
     EditField1()->SetFocus();
 }
@@ -26,7 +26,6 @@ void Window1::Event_Close()
 {
     // Every save is tried before anything is asked, so the question can say
     // exactly what would be lost.
-    state.bookmarkIndex = Bookmarks()->ListIndex();
     const QStringList lost = saveBeforeEnd();
     if (!lost.isEmpty()
         && askQuestion(lost.join(QStringLiteral("\n\n"))

@@ -24,6 +24,8 @@ private:
             return QStringLiteral("no bookmark");
         if (text.startsWith(QStringLiteral("The bookmark was not added.")))
             return QStringLiteral("not added");
+        if (text.startsWith(QStringLiteral("The text in the comment field belongs to no bookmark")))
+            return QStringLiteral("belongs to none");
         return text;
     }
 
@@ -45,11 +47,17 @@ private:
         return openMainWindow();
     }
 
-    // The user's edit: text typed at the end, or the whole field erased.
+    // The user's edit: text typed at the end, the whole field erased, or a
+    // character typed and taken back.
     static void edit(Window1 *w, const QString &edit)
     {
         if (edit.isEmpty())
             return;
+        if (edit == QStringLiteral("<typed and taken back>")) {
+            typeComment(w, "x");
+            QTest::keyClick(w->Comments(), Qt::Key_Backspace);
+            return;
+        }
         if (edit == QStringLiteral("<erase>")) {
             w->Comments()->setFocus();
             w->Comments()->selectAll();
@@ -69,6 +77,10 @@ private:
             QTest::mouseClick(w->DeleteBookmark(), Qt::LeftButton);
         else if (action == QStringLiteral("update"))
             QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
+        else if (action == QStringLiteral("close, disk full")) {
+            FileSizeLimit full(4);
+            QVERIFY(w->close());
+        }
         else
             QFAIL(qPrintable(action));
     }
@@ -137,6 +149,12 @@ private slots:
         QTest::newRow("title row text, add at A's place, keep")
             << 0 << "note" << 200 << "add" << QStringList{"No"} << QStringList{"replace"}
             << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("title row text, choose A, let it go")
+            << 0 << "note" << -1 << "choose A" << QStringList{"OK"} << QStringList{"belongs to none"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "storedA" << false;
+        QTest::newRow("title row text, choose A, keep it")
+            << 0 << "note" << -1 << "choose A" << QStringList{"Cancel"} << QStringList{"belongs to none"}
+            << QByteArray("storedA") << QByteArray("b-old") << none << "note" << true;
         QTest::newRow("title row text, Update Comment")
             << 0 << "note" << -1 << "update" << QStringList{"OK"} << QStringList{"no bookmark"}
             << QByteArray("storedA") << QByteArray("b-old") << none << "note" << true;
@@ -150,6 +168,10 @@ private slots:
         QTest::newRow("B edited, delete B")
             << 2 << " edit" << -1 << "delete" << QStringList{"OK"} << QStringList{"delete"}
             << QByteArray("storedA") << none << none << "" << false;
+        // An edit back to the stored text has nothing to store: a close on a full disk loses nothing.
+        QTest::newRow("B typed and taken back, close on a full disk")
+            << 2 << "<typed and taken back>" << -1 << "close, disk full" << no << no
+            << QByteArray("storedA") << QByteArray("b-old") << none << "b-old" << false;
         QTest::newRow("B edited, Update Comment")
             << 2 << " edit" << -1 << "update" << no << no
             << QByteArray("storedA") << QByteArray("b-old edit") << none << "b-old edit" << false;
@@ -183,7 +205,8 @@ private slots:
         QCOMPARE(commentBytes("400"), fileB);
         QCOMPARE(commentBytes("600"), file600);
         QCOMPARE(w->Comments()->Text(), field);
-        QCOMPARE(w->state.commentDirty, edited);
+        QCOMPARE(w->commentOwner().commentDirty(), edited);
+        QCOMPARE(w->Bookmarks()->ListIndex(), w->commentOwner().bookmarkIndex()); // the menu names the field's row
         if (action == QStringLiteral("add")) {
             QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B", "C"}));
             QCOMPARE(w->Bookmarks()->ListIndex(), 3);
@@ -192,7 +215,7 @@ private slots:
         // The field shows the truth: one more edit and the close store it
         // under the field's own bookmark, on top of what the field showed.
         const int row = w->Bookmarks()->ListIndex();
-        if (row <= 0)
+        if (row <= 0 || action.startsWith(QStringLiteral("close")))
             return;
         const QString place = w->ScrollList()->Cell(row, 0);
         typeComment(w, "+");
@@ -241,7 +264,7 @@ private slots:
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B"}));
         QCOMPARE(w->Bookmarks()->ListIndex(), 2);
         QCOMPARE(w->Comments()->Text(), QStringLiteral("b-old B-edit"));
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(commentBytes("200"), QByteArray("storedA"));
         QVERIFY(!QFile::exists(commentPath("600")));
         QVERIFY(dialog && dialog->isVisible()); // the name is still there for another try
@@ -256,6 +279,50 @@ private slots:
         QVERIFY(w->close());
         QCOMPARE(commentBytes("200"), QByteArray("storedA"));
         QCOMPARE(listBytes(), QByteArray("A\n200\nB\n400\n"));
+    }
+
+    // Text typed for a place whose stored comment cannot be read is not stored
+    // over it by Add Bookmark; it stays in the field, still an edit, for
+    // Update Comment or the close.
+    void textForAnUnreadablePlaceStaysInTheField_data()
+    {
+        QTest::addColumn<int>("chosen"); // 0: the title row, 1: B
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("B's own place") << 1 << "200" << QStringList{"could not be read", "was added"};
+        QTest::newRow("the title row, at the start") << 0 << "0" << QStringList{"was added"};
+    }
+    void textForAnUnreadablePlaceStaysInTheField()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, place);
+        QFETCH(QStringList, asked);
+        writeList("B\n200\n");
+        writeUnreadableComment(place, "unreadable");
+        PermissionsBind bind;
+        if (!permissionsBind())
+            QSKIP("file permissions do not bind this process");
+        Window1 *w = openMainWindow();
+        answer({});
+        if (chosen > 0)
+            chooseBookmark(w, chosen);
+        w->EditField1()->setScrollPosition(place.toInt());
+        typeComment(w, "my new comment");
+        addBookmark(w, "New");
+        stopAnsweringMessageBoxes();
+
+        QCOMPARE(shown.size(), asked.size());
+        for (int i = 0; i < asked.size(); ++i)
+            QVERIFY2(shown[i].contains(asked[i]), qPrintable(shown[i]));
+        QVERIFY2(shown.last().contains("stays in the field"), qPrintable(shown.last()));
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my new comment"));
+        QVERIFY(w->commentOwner().commentDirty());
+        QCOMPARE(w->Bookmarks()->List(w->commentOwner().bookmarkIndex()), QStringLiteral("New"));
+        makeReadableAgain(place);
+        QCOMPARE(commentBytes(place), QByteArray("unreadable"));
+        // The close stores it where the user typed it.
+        QVERIFY(w->close());
+        QCOMPARE(commentBytes(place), QByteArray("my new comment"));
     }
 
     void anEditIsSettledBeforeAnUnreadableCommentsPlaceTakesTheField()
@@ -279,7 +346,7 @@ private slots:
         QVERIFY2(shown[1].contains("left as it is"), qPrintable(shown[1]));
         QCOMPARE(commentBytes("400"), QByteArray("b-old B-edit"));
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QVERIFY(w->close());
         makeReadableAgain("300");
         QCOMPARE(commentBytes("300"), QByteArray("unreadable"));

@@ -22,12 +22,11 @@ private slots:
         QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
         QCOMPARE(commentBytes("10"), QByteArray());
         QCOMPARE(w->Comments()->Text(), QString(" "));
-        QVERIFY(!w->state.commentDirty);
-        QVERIFY(!w->state.ignoreSavedChange);
+        QVERIFY(!w->commentOwner().commentDirty());
         QTest::mouseClick(w->UpdateComment(), Qt::LeftButton); // saved again before any edit
         QCOMPARE(commentBytes("10"), QByteArray(" "));
         typeComment(w, "x"); // the very next edit is the user's
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 
     void theNextEditAfterASaveMarksTheComment()
@@ -37,9 +36,9 @@ private slots:
         chooseBookmark(w, 1);
         typeComment(w, "text");
         QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         typeComment(w, "!");
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 
     void everyProgramWriteOfTheFieldIsOneChange()
@@ -49,15 +48,14 @@ private slots:
         w->Show();
         QVERIFY(QTest::qWaitForWindowActive(w));
         chooseBookmark(w, 1);
-        // Clearing an already empty field still consumes its ignore flag ...
+        // Clearing an already empty field is the program's change each time ...
         QTest::mouseClick(w->ClearComment(), Qt::LeftButton);
         QTest::mouseClick(w->ClearComment(), Qt::LeftButton);
-        QVERIFY(!w->state.ignoreCommentChange);
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->Comments()));
         // ... so that the user's next edit counts.
         typeComment(w, "y");
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 
     void commentsReadBackUnchanged_data()
@@ -83,7 +81,7 @@ private slots:
         chooseBookmark(w, 2);
         chooseBookmark(w, 1);
         QCOMPARE(w->Comments()->Text(), shown);
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void clearThenCloseKeepsTheStoredComment()
@@ -131,11 +129,12 @@ private slots:
         QVERIFY2(shown.contains("No bookmark is chosen"), qPrintable(shown));
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList());
         QCOMPARE(w->Comments()->Text(), QString("nobody's"));
-        QVERIFY(w->state.commentDirty);
-        QCOMPARE(w->state.bookmarkIndex, 0);
+        QVERIFY(w->commentOwner().commentDirty());
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 0);
     }
 
-    void aCommentFileDeletedWhileRunningLeavesTheFieldAsItWas()
+    // The field must not keep A's text under B: the next save would write it into B's file.
+    void aCommentFileDeletedWhileRunningShowsAnEmptyField()
     {
         writeList("A\n10\nB\n20\n");
         writeComment("10", "ten");
@@ -144,8 +143,11 @@ private slots:
         chooseBookmark(w, 1);
         QFile::remove(commentPath("20"));
         chooseBookmark(w, 2);
-        QCOMPARE(w->Comments()->Text(), QString("ten"));
-        QVERIFY(!w->state.commentDirty);
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->commentOwner().commentDirty());
+        QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
+        QCOMPARE(commentBytes("20"), QByteArray());
+        QCOMPARE(commentBytes("10"), QByteArray("ten"));
     }
 
     void aCommentThatCannotBeWrittenIsReportedAndStaysMarked()
@@ -163,7 +165,7 @@ private slots:
         }
         QVERIFY2(report.contains("The comment could not be saved"), qPrintable(report));
         QCOMPARE(commentBytes("10"), QByteArray("old"));
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 };
 

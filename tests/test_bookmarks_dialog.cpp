@@ -53,11 +53,11 @@ private slots:
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Old", "Psalm 23"}));
         QCOMPARE(bookmarkPositions(w), (QStringList{"Scroll Position", "10", "1234"}));
         QCOMPARE(w->Bookmarks()->ListIndex(), 2);
-        QCOMPARE(w->state.bookmarkIndex, 2);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 2);
         QCOMPARE(w->EditField1()->ScrollPosition(), 1234);
         QCOMPARE(w->Comments()->Text(), QString("what I think"));
         QCOMPARE(commentBytes("1234"), QByteArray("what I think"));
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QVERIFY(!w->state.suppressBookmarkChange);
         QVERIFY(!findImplicitWindow(MyBookmark::fullName()));
 
@@ -75,7 +75,7 @@ private slots:
         addBookmark(w, "Empty");
         QCOMPARE(commentBytes("77"), QByteArray());
         QCOMPARE(w->Comments()->Text(), QString(" "));
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void aNameOrPositionAlreadyListedMakesAnotherBookmark()
@@ -112,7 +112,7 @@ private slots:
         Window1 *w = showMainWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         w->Comments()->SetText("untouched");
-        const bool dirty = w->state.commentDirty;
+        const bool dirty = w->commentOwner().commentDirty();
         MyBookmark *dialog = openNameDialog(w);
         QTRY_COMPARE(QApplication::activeWindow(), dialog); // the keys below go to the focused widget
         dialog->BookmarkField()->setFocus();
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A"}));
         QCOMPARE(bookmarkPositions(w), (QStringList{"Scroll Position", "10"}));
         QCOMPARE(w->Comments()->Text(), QString("untouched"));
-        QCOMPARE(w->state.commentDirty, dirty);
+        QCOMPARE(w->commentOwner().commentDirty(), dirty);
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"101.txt", "lumenor.txt"}));
         // The next Add Bookmark builds a new dialog with an empty field.
         QCOMPARE(openNameDialog(w)->BookmarkField()->Text(), QString());

@@ -51,7 +51,7 @@ private slots:
         answerEveryMessageBox("Cancel", &shown);
         QVERIFY(!w->close());
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(w->state.bookmarkIndex, 2);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 2);
 
         // Once it can be stored, the question of the next choice stores it under its own bookmark.
         QDir().rmdir(commentPath("20"));
@@ -115,7 +115,7 @@ private slots:
         const QStringList names{"Bookmarks", "A bookmark with a long enough name"};
         QCOMPARE(bookmarkNames(w), listChanged ? names : names + QStringList{"B"});
         QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
-        QVERIFY(w->state.commentDirty || !commentFails);
+        QVERIFY(w->commentOwner().commentDirty() || !commentFails);
         QDir().rmdir(commentPath("10"));
         QVERIFY(w->close());
         QCOMPARE(commentBytes("10"), QByteArray("precious"));
@@ -189,7 +189,7 @@ private slots:
         QCOMPARE(shown.first(), QStringLiteral("Do you want to update your comment first?"));
         QCOMPARE(commentBytes("5000"), answer == "Yes" ? QByteArray("stored and more") : QByteArray("stored"));
         QCOMPARE(w->Comments()->Text(), QString()); // then the control goes on as always
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         if (control == "Jump to a missing verse")
             QCOMPARE(shown.last(), QStringLiteral("Sorry, verse not found!"));
         else
@@ -220,7 +220,7 @@ private slots:
         QVERIFY2(shown.last().contains("could not be saved"), qPrintable(shown.last()));
         QCOMPARE(w->EditField1()->ScrollPosition(), 5000);
         QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 
     void aSecondBookmarkAtTheSamePlaceKeepsTheStoredComment_data()
@@ -252,7 +252,7 @@ private slots:
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "One", "Two"}));
         QCOMPARE(commentBytes("300"), stored);
         QCOMPARE(w->Comments()->Text(), QString::fromUtf8(stored));
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void anEditTheStoredCommentWouldHideIsOfferedToItsBookmark_data()
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(commentBytes("300"), QByteArray("a long comment"));
         QCOMPARE(w->Comments()->Text(), QStringLiteral("a long comment"));
         QCOMPARE(w->Bookmarks()->ListIndex(), 3);
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void anEditThatCannotBeOfferedStopsTheAdd()
@@ -289,7 +289,7 @@ private slots:
         QCOMPARE(shown.size(), 3);
         QVERIFY2(shown[2].contains("not added") && shown[2].contains("could not be saved"), qPrintable(shown[2]));
         QCOMPARE(w->Comments()->Text(), QStringLiteral("ten, edited")); // still on screen, still X's
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(w->Bookmarks()->ListIndex(), 1);
         MyBookmarkInstance()->Close();
         QDir().rmdir(commentPath("10"));
@@ -340,7 +340,7 @@ private slots:
         QString notSaved = QStringLiteral("<not run>");
         whenModalShows([&](QWidget *question) {
             notSaved = w->saveWithoutQuestions();
-            QVERIFY(!w->state.commentDirty);
+            QVERIFY(!w->commentOwner().commentDirty());
             question->close();
         });
         chooseBookmark(w, 2);

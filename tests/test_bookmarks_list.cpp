@@ -62,14 +62,14 @@ private slots:
         QCOMPARE(w->EditField1()->ScrollPosition(), 500);
         QCOMPARE(w->Comments()->Text(), QString("far comment"));
         QCOMPARE(w->Book()->Text(), QString("NT: John")); // choosing a bookmark looks up no book
-        QCOMPARE(w->state.bookmarkIndex, 1);
-        QVERIFY(!w->state.commentDirty);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 1);
+        QVERIFY(!w->commentOwner().commentDirty());
 
-        // No comment file: the field keeps its text, marked unchanged.
+        // No comment file: nothing to show, and nothing of the bookmark left.
         chooseBookmark(w, 2);
         QCOMPARE(w->EditField1()->ScrollPosition(), 0);
-        QCOMPARE(w->Comments()->Text(), QString("far comment"));
-        QVERIFY(!w->state.commentDirty);
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(w->Book()->Text(), QString("OT: Genesis"));
         QVERIFY(!w->BackOneBook()->isEnabled());
     }
@@ -111,8 +111,8 @@ private slots:
         QCOMPARE(w->EditField1()->ScrollPosition(), 0);
         QCOMPARE(w->Comments()->Text(), QString());
         QCOMPARE(w->Book()->Text(), QString("OT: Genesis"));
-        QCOMPARE(w->state.bookmarkIndex, 0);
-        QVERIFY(!w->state.commentDirty);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 0);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void anEditedCommentIsOfferedForSavingOnChange_data()
@@ -122,7 +122,6 @@ private slots:
         QTest::addColumn<QString>("savedUnder"); // empty: nothing saved
         QTest::newRow("Yes saves under the bookmark left") << 1 << "Yes" << "100";
         QTest::newRow("No drops the edit") << 1 << "No" << "";
-        QTest::newRow("Yes on the title row writes its file") << 0 << "Yes" << "Scroll Position";
     }
     void anEditedCommentIsOfferedForSavingOnChange()
     {
@@ -135,14 +134,14 @@ private slots:
         if (fromRow != 0)
             chooseBookmark(w, fromRow);
         typeComment(w, "my note");
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
         QString question;
         answerMessageBox(answer, &question);
         chooseBookmark(w, 2);
         QCOMPARE(question, QString("Do you want to update your comment first?"));
         QCOMPARE(w->Comments()->Text(), QString("two's comment"));
-        QVERIFY(!w->state.commentDirty);
-        QCOMPARE(w->state.bookmarkIndex, 2);
+        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 2);
         const QStringList files = QDir(testDataFolder()).entryList({"*1.txt"});
         if (savedUnder.isEmpty()) {
             QCOMPARE(files, QStringList{"2001.txt"});
@@ -179,11 +178,11 @@ private slots:
         QCOMPARE(bookmarkNames(w), namesLeft);
         QCOMPARE(bookmarkPositions(w), positionsLeft);
         QCOMPARE(w->Bookmarks()->ListIndex(), 0);
-        QCOMPARE(w->state.bookmarkIndex, 0);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 0);
         QCOMPARE(w->EditField1()->ScrollPosition(), 0);
         QCOMPARE(w->Comments()->Text(), QString());
         QCOMPARE(w->Book()->Text(), QString("OT: Genesis"));
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QVERIFY(!QFile::exists(commentPath(key)));
         QCOMPARE(QDir(testDataFolder()).entryList({"*1.txt"}).size(), 2);
         w->close();
@@ -274,7 +273,7 @@ private slots:
         answerMessageBox("OK", &report);
         QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
         QVERIFY2(report.contains("cannot name a comment file"), qPrintable(report));
-        QVERIFY(w->state.commentDirty); // still unsaved
+        QVERIFY(w->commentOwner().commentDirty()); // still unsaved
 
         answerMessageBox("OK");
         QTest::mouseClick(w->DeleteBookmark(), Qt::LeftButton);
@@ -296,9 +295,9 @@ private slots:
         QCOMPARE(shown.size(), 2); // the question, then the report
         QVERIFY2(shown.last().contains("cannot name a comment file"), qPrintable(shown.last()));
         QCOMPARE(w->Bookmarks()->ListIndex(), 1);
-        QCOMPARE(w->state.bookmarkIndex, 1);
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 1);
         QCOMPARE(w->Comments()->Text(), QString("unsaved"));
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 };
 

@@ -99,7 +99,7 @@ private slots:
         w = openMainWindow();
         chooseBookmark(w, 1);
         QCOMPARE(w->Comments()->Text(), comment);
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void carriageReturnsOfOlderCommentFilesComeBackAsLineEnds()
@@ -115,27 +115,28 @@ private slots:
 
     void aNewBookmarkWhoseCommentCannotBeSavedIsMadeOnceItCanBe()
     {
-        QDir().mkpath(commentPath("0")); // where its comment file would go
         Window1 *w = openMainWindow();
         w->Comments()->SetText("my thoughts");
         QPointer<MyBookmark> dialog = openNameDialog(w);
         QTest::keyClicks(dialog->BookmarkField(), "Name");
         answerEveryMessageBox("OK", &shown);
-        QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
+        {
+            FileSizeLimit full(4); // the disk takes no comment
+            QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
+        }
         QTRY_COMPARE(shown.size(), 1);
         QVERIFY2(shown.first().contains("comment could not be saved") && !shown.first().contains("An error occurred"),
                  qPrintable(shown.first()));
         QCOMPARE(bookmarkNames(w), QStringList{"Bookmarks"});
         QCOMPARE(w->Comments()->Text(), QStringLiteral("my thoughts"));
-        QVERIFY(w->state.commentDirty); // still to be saved
+        QVERIFY(w->commentOwner().commentDirty()); // still to be saved
 
         // Return again, once the comment can be stored, makes the bookmark once.
-        QDir().rmdir(commentPath("0"));
         QTest::keyClick(dialog->BookmarkField(), Qt::Key_Return);
         QTRY_VERIFY(dialog.isNull()); // closed, so a third Return has nothing to press
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "Name"}));
         QCOMPARE(commentBytes("0"), QByteArray("my thoughts"));
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 
     void aCommentFileThatCannotBeReadTakesNoOtherBookmarksText()
@@ -154,8 +155,7 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown.last().contains("could not be read"), qPrintable(shown.last()));
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
-        QVERIFY(!w->state.ignoreCommentChange);
+        QVERIFY(!w->commentOwner().commentDirty());
         w->close();
         allowEverything(commentPath("20"));
         QCOMPARE(commentBytes("20"), QByteArray("twenty"));
@@ -173,9 +173,9 @@ private slots:
         chooseBookmark(w, 2);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         typeComment(w, "x"); // the user's next edit counts again
-        QVERIFY(w->state.commentDirty);
+        QVERIFY(w->commentOwner().commentDirty());
     }
 
     void aNameHasNoLengthLimit()
@@ -219,7 +219,7 @@ private slots:
         QCOMPARE(findImplicitWindow(Window1::fullName()) == w, !quits);
         if (!quits) {
             QCOMPARE(w->Comments()->Text(), QStringLiteral("precious"));
-            QVERIFY(w->state.commentDirty);
+            QVERIFY(w->commentOwner().commentDirty());
             // Once the comment can be stored, the next close stores it and quits.
             QDir().rmdir(commentPath("20"));
             stopAnsweringMessageBoxes();

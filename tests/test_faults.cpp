@@ -82,7 +82,7 @@ private slots:
             chooseBookmark(w, 1);
             typeComment(w, QStringLiteral("edited"));
             QTest::mouseClick(w->UpdateComment(), Qt::LeftButton);
-            QVERIFY(w->state.commentDirty); // nothing stored it
+            QVERIFY(w->commentOwner().commentDirty()); // nothing stored it
             chooseBookmark(w, 2);
             QCOMPARE(w->Comments()->Text(), QStringLiteral("nine"));
         });

@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(w->Chap()->Text(), chapter);
         QCOMPARE(w->Verse()->Text(), verse);
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(w->AdHocHits()->Text(), QString());
         QVERIFY(!w->Jump()->isDefault());
     }

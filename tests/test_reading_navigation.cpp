@@ -65,7 +65,7 @@ private slots:
         button(buttonName)->click();
         QCOMPARE(text->ScrollPosition(), to);
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(text->SelStart(), 1000);
         QCOMPARE(text->SelLength(), 12);
         QCOMPARE(w->Book()->Text(), QStringLiteral("OT: Job"));
@@ -109,7 +109,7 @@ private slots:
         // The heading is the fourth visible line.
         QCOMPARE(text->ScrollPosition(), lineOf(headingOffset) - 3);
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(text->SelStart(), 77777);
         QCOMPARE(w->JumpMenu()->ListIndex(), 5);
     }
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(w->Book()->Text(), QStringLiteral("Somewhere"));
         QCOMPARE(w->EditField1()->ScrollPosition(), 1234);
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
     }
 };
 

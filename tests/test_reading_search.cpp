@@ -173,7 +173,7 @@ private slots:
         press(w->Find());
         QCOMPARE(messages, QStringList{QStringLiteral("The search string should be at least three characters!")});
         QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->state.commentDirty);
+        QVERIFY(!w->commentOwner().commentDirty());
         QCOMPARE(w->FindCount()->Text(), QString());
         QCOMPARE(w->AdHocHits()->Text(), QString());
         QCOMPARE(text->ScrollPosition(), 700);
@@ -251,7 +251,7 @@ private slots:
             const int ordinal = ordinals.at(i);
             verifyOnHit(ordinal, int(hits.size()), hits.at(ordinal - 1), int(search.size()));
             QCOMPARE(w->Comments()->Text(), QString());
-            QVERIFY(!w->state.commentDirty);
+            QVERIFY(!w->commentOwner().commentDirty());
         }
         QCOMPARE(messages, QStringList());
     }
