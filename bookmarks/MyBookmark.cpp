@@ -86,7 +86,7 @@ void MyBookmark::Enter_Action()
     // Closed before any message: Enter pressed again must not make a second bookmark.
     MyBookmarkInstance()->Close();
     if (comment.kind == CommentOwner::NewBookmarkComment::StoredUnreadable)
-        showMessage(QStringLiteral("The bookmark was added. %1 The comment stored there was left as it is.%2")
+        showMessage(QStringLiteral("The bookmark was added.\n\n%1\n\nThe comment stored there was left as it is.%2")
                         .arg(comment.reason,
                              comment.editKept ? QStringLiteral("\n\nThe text in the comment field was not stored; it "
                                                                "stays in the field. Update Comment, or the close, "
