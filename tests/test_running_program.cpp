@@ -335,6 +335,7 @@ private slots:
         QTest::newRow("nothing to save") << "idle" << true << false << QByteArray("b-old");
         QTest::newRow("an edit that the end saves") << "edit" << true << false << QByteArray("b-old B-edit");
         QTest::newRow("an edit that cannot be saved") << "edit" << true << true << QByteArray();
+        QTest::newRow("the start-up message open") << "idle" << false << false << QByteArray("b-old");
     }
 
     void aLostDisplaySavesAndTheStatusSaysWhetherItWorked()
