@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need, when missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev fonts-liberation2 poppler-utils)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev libgl-dev fonts-liberation2 poppler-utils xvfb)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

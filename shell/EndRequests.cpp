@@ -47,12 +47,16 @@ bool saveAndRelease()
     return saved;
 }
 
+// An exit() that the program did not take, such as the toolkit's when the X
+// connection breaks, comes with its own status, which knows nothing of the
+// saves: the process ends here with the saves' status, as on the other ends.
 void saveAtExit()
 {
     if (!exitWatched || endInProgress || !QCoreApplication::instance())
         return;
     endInProgress = true;
-    saveAndRelease();
+    const bool saved = saveAndRelease();
+    ::_exit(saved ? 0 : 1);
 }
 } // namespace
 

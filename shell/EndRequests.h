@@ -5,10 +5,10 @@
 // The ends that cannot wait for the user: SIGTERM, SIGHUP and SIGINT, the end
 // of the desktop session, and the exit() the toolkit takes when the X
 // connection breaks. Each runs the main window's close's saves without a
-// question, writes what could not be saved to stderr and ends the program,
-// the first two at once, with status 0 when everything was saved and 1 when
-// something could not be. The session's request to save, which also comes for
-// a checkpoint, runs the same saves and nothing more.
+// question, writes what could not be saved to stderr and ends the program at
+// once, with status 0 when everything was saved and 1 when something could not
+// be. The session's request to save, which also comes for a checkpoint, runs
+// the same saves and nothing more.
 class EndRequests : public QObject
 {
     Q_OBJECT
@@ -19,7 +19,7 @@ public:
     ~EndRequests() override;
 
     // From now until the event loop has returned (stopWatchingExit), an exit()
-    // runs the saves first.
+    // runs the saves and ends the program with their status.
     void watchExit();
     void stopWatchingExit();
 

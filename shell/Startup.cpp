@@ -105,6 +105,9 @@ void runApplication()
     if (!application)
         return;
     endRequests = new EndRequests(releaseSingleInstance);
+    // The display can be lost in any event loop from here on, a message box's
+    // at start-up too, just as a termination signal can arrive in it.
+    endRequests->watchExit();
     bool runningCopy = true;
     // The lock is taken before the main window reads the bookmark list.
     runGuarded([&runningCopy] { runningCopy = becomeTheRunningCopy(); });
@@ -112,7 +115,6 @@ void runApplication()
         return;
     runGuarded([] { openDefaultWindow(); });
     runGuarded([] { application->Event_Open(); });
-    endRequests->watchExit();
     runGuarded([] { application->exec(); });
     endRequests->stopWatchingExit();
 }

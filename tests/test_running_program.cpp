@@ -9,6 +9,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -269,6 +270,119 @@ private slots:
         QVERIFY2(!reported.contains("bookmarks could not be saved"), reported.constData()); // the list was unchanged
         QCOMPARE(readFile(QDir(folder).filePath("4001.txt")), savesFail ? QByteArray("b-old") : QByteArray("b-old B-edit"));
         QCOMPARE(readFile(QDir(folder).filePath("lumenor.txt")), QByteArray("A\n200\nB\n400\n"));
+        QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
+    }
+
+private:
+    // An X server of the test's own on a free display, which it names; null
+    // when it did not start.
+    static std::unique_ptr<QProcess> startXServer(QString *display)
+    {
+        auto server = std::make_unique<QProcess>();
+        // -displayfd: the server picks a free display and writes its number
+        // once it takes clients.
+        server->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QByteArray out;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                out += server->readAllStandardOutput();
+                return out.contains('\n') || server->state() == QProcess::NotRunning;
+            },
+            60000);
+        if (!settled || !out.contains('\n')) {
+            qWarning("Xvfb did not start: %s", server->readAllStandardError().constData());
+            return nullptr;
+        }
+        *display = QLatin1Char(':') + QString::fromLatin1(out.trimmed());
+        return server;
+    }
+
+    // The script's program on that X server; ready once `wanted` is on its stdout.
+    static std::unique_ptr<QProcess> runScriptOnDisplay(const QTemporaryDir &preferences, const QString &display,
+                                                        const QString &script, const QByteArray &wanted)
+    {
+        auto program = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), preferences.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        program->setProcessEnvironment(environment);
+        program->start(QStringLiteral(LUMENOR_SCRIPTED_PATH), {script});
+        QByteArray out;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                out += program->readAllStandardOutput();
+                return out.contains(wanted) || program->state() == QProcess::NotRunning;
+            },
+            60000);
+        if (!settled || !out.contains(wanted)) {
+            qWarning("The script did not reach %s: %s %s", wanted.constData(), out.constData(),
+                     program->readAllStandardError().constData());
+            return nullptr;
+        }
+        return program;
+    }
+
+private slots:
+    // When the X server goes, the toolkit ends the program with exit(1); the
+    // close's saves run first, and the status says whether they all worked.
+    void aLostDisplaySavesAndTheStatusSaysWhetherItWorked_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("listReadable");
+        QTest::addColumn<bool>("commentFileInTheWay"); // made a folder before the end
+        QTest::addColumn<QByteArray>("savedComment");
+        QTest::newRow("nothing to save") << "idle" << true << false << QByteArray("b-old");
+        QTest::newRow("an edit that the end saves") << "edit" << true << false << QByteArray("b-old B-edit");
+        QTest::newRow("an edit that cannot be saved") << "edit" << true << true << QByteArray();
+        QTest::newRow("the start-up message open") << "idle" << false << false << QByteArray("b-old");
+    }
+
+    void aLostDisplaySavesAndTheStatusSaysWhetherItWorked()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, listReadable);
+        QFETCH(bool, commentFileInTheWay);
+        QFETCH(QByteArray, savedComment);
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            QSKIP("Xvfb is not installed");
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QString listFile = QDir(folder).filePath(QStringLiteral("lumenor.txt"));
+        const QString commentFile = QDir(folder).filePath(QStringLiteral("4001.txt"));
+        QVERIFY(QDir().mkpath(folder));
+        // The program writes its lines with "\n": a list rewritten so shows the saves ran.
+        QVERIFY(listReadable ? writeFile(listFile, "A\r\n200\r\nB\r\n400\r\n") : QDir().mkpath(listFile));
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("2001.txt")), "storedA"));
+        QVERIFY(writeFile(commentFile, "b-old"));
+
+        QString display;
+        std::unique_ptr<QProcess> server = startXServer(&display);
+        QVERIFY(server);
+        const QByteArray wanted =
+            listReadable ? "done: " + script.toLatin1() : QByteArray("open: Your bookmarks could not be read");
+        std::unique_ptr<QProcess> program = runScriptOnDisplay(preferences, display, script, wanted);
+        QVERIFY(program);
+        QVERIFY(QFile::exists(SingleInstance::lockFileName(folder)));
+        if (commentFileInTheWay)
+            QVERIFY(QFile::remove(commentFile) && QDir().mkpath(commentFile));
+
+        server->terminate();
+        QVERIFY(server->waitForFinished(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
+        const QByteArray reported = program->readAllStandardError();
+        QVERIFY2(reported.contains("X11 connection broke"), reported.constData());
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), commentFileInTheWay ? 1 : 0);
+        QCOMPARE(reported.contains("Your comment could not be saved"), commentFileInTheWay);
+        if (commentFileInTheWay)
+            QVERIFY(QFileInfo(commentFile).isDir());
+        else
+            QCOMPARE(readFile(commentFile), savedComment);
+        if (listReadable)
+            QCOMPARE(readFile(listFile), QByteArray("A\n200\nB\n400\n"));
+        else
+            QVERIFY(QFileInfo(listFile).isDir());
         QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
     }
 

@@ -9,6 +9,7 @@
 //
 // Scripts (the test prepares the files: bookmark A at line 200, B at 400),
 // each reporting "done: SCRIPT" when its last step has returned:
+//   idle       nothing done
 //   edit       B chosen, " B-edit" typed into its comment
 //   add-at-A   edit, the text moved to line 200 by the program, Add Bookmark
 //              "C" and Enter
@@ -73,6 +74,10 @@ void typeIntoComment(Window1 *w, const QString &text)
 
 void runScript(Window1 *w)
 {
+    if (script == QStringLiteral("idle")) {
+        report("done", script);
+        return;
+    }
     w->Bookmarks()->setCurrentIndex(2);
     typeIntoComment(w, QStringLiteral(" B-edit"));
     if (script == QStringLiteral("add-at-A")) {
