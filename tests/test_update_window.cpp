@@ -680,49 +680,47 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("code");
-        // A body cut short is a communication error, but Qt names it by its timing: when
-        // the close arrives with the last bytes, it may pass the part on as a whole body.
-        QTest::addColumn<int>("orCode");
         const QByteArray html = "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>";
-        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404 << 0;
+        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404;
         QTest::newRow("a 301 redirect with an HTML body")
             << httpReply("<html><body>Moved <a href=\"https://elsewhere.example/\">here</a></body></html>", "301 Moved Permanently",
                          "Location: https://elsewhere.example/Updates/lumenor.xml\r\n")
-            << 301 << 0;
+            << 301;
         QTest::newRow("a redirect carrying a feed")
-            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302 << 0;
-        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500 << 0;
+            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302;
+        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500;
         const int notAFeed = updateWindow::kNotAFeedCode;
-        QTest::newRow("an empty body") << httpReply("") << notAFeed << 0;
-        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed << 0;
-        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed << 0;
-        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed << 0;
-        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed << 0;
+        QTest::newRow("an empty body") << httpReply("") << notAFeed;
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed;
+        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed;
+        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed;
+        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed;
         QTest::newRow("a version without its end tag")
-            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed << 0;
+            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed;
         const int cutShort = QNetworkReply::RemoteHostClosedError;
+        // A body cut short is a communication error, never a part taken as the whole.
         QTest::newRow("a body shorter than its length")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort << 0;
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort;
         QTest::newRow("a chunked body cut short")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</Curr")
-            << cutShort << notAFeed;
-        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort << 0;
+            << cutShort;
+        QTest::newRow("a chunked feed without its last chunk")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</CurrentVersion>\r\n")
+            << cutShort;
+        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort;
         QTest::newRow("a feed in an encoding nobody knows")
-            << httpReply("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + feed("3.1.0")) << notAFeed << 0;
+            << httpReply("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + feed("3.1.0")) << notAFeed;
     }
     void repliesThatAreNotFeeds()
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, code);
-        QFETCH(int, orCode);
         FeedServer server(FeedServer::Behaviour::Reply, reply);
         setUpdateFeedUrl(server.url());
         CheckRun run;
         run.questionAnswer = QStringLiteral("OK");
         runCheck(run);
         verifyCheckEnded(run);
-        if (orCode != 0 && run.messages == QStringList{errorMessage(QString::number(orCode))})
-            code = orCode;
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(code))});
         QCOMPARE(run.questions, 0);
         QVERIFY(browser.opened.isEmpty());
