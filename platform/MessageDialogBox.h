@@ -22,6 +22,6 @@ struct MessageBoxParts
 
 MessageBoxParts buildMessageBox(const MessageDialog &dialog, QWidget *owner);
 
-// Sizes the text column and the explanation's scrolling area so that the box,
+// Sizes the text column and the explanation's view so that the box,
 // with its frame, fits the available part of its screen, whatever the texts.
 void fitToScreen(const MessageBoxParts &parts, QWidget *owner);
