@@ -9,12 +9,11 @@
 #include <QWheelEvent>
 #include <QHeaderView>
 #include <cmath>
-#include <limits>
 #include <qdrawutil.h>
 
 TextField::TextField(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max()); // no limit of its own; masks and validators set theirs
+    setMaxLength(kMaxChars);
     connect(this, &QLineEdit::textChanged, this, &TextField::TextChange);
 }
 

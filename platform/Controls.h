@@ -12,10 +12,15 @@
 // every change the program makes, also when the new value equals the old one,
 // and exactly once per change.
 
+// Holds at most kMaxChars characters: a paste or a drop of a longer text keeps
+// its start. The field lays its whole line out again for every key and every
+// blink of the cursor, so a paste of the whole Bible text would make each of
+// them take seconds.
 class TextField : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxChars = 32767;
     explicit TextField(QWidget *parent = nullptr);
     QString Text() const { return text(); }
     void SetText(const QString &text);

@@ -9,8 +9,11 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollArea>
 #include <QStyle>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -71,12 +74,22 @@ QSize frameAllowance()
     return widest.isEmpty() ? QSize(2 * 10, 40 + 10) : widest;
 }
 
+// The height of the explanation's text when it wraps at this width. Measured
+// on a copy: the view lays its own document out again at the width its
+// viewport has, which is known only once the box is shown.
+int explanationHeight(const QTextEdit *explanation, int width)
+{
+    const std::unique_ptr<QTextDocument> copy(explanation->document()->clone());
+    copy->setTextWidth(width);
+    return int(std::ceil(copy->size().height()));
+}
+
 // The message and the explanation take this width, each as tall as it needs.
 void setTextWidth(const MessageBoxParts &parts, int width)
 {
     parts.message->setFixedSize(width, parts.message->heightForWidth(width));
-    if (parts.explanationArea)
-        parts.explanationArea->setFixedSize(width, parts.explanation->heightForWidth(width));
+    if (parts.explanation)
+        parts.explanation->setFixedSize(width, explanationHeight(parts.explanation, width));
 }
 
 // How far the box, with its frame, reaches beyond the room it has.
@@ -86,17 +99,22 @@ QSize overflow(const MessageBoxParts &parts, const QSize &room)
     return (parts.box->sizeHint() - room).expandedTo(QSize(0, 0));
 }
 
-QScrollArea *scrollingArea(QLabel *explanation)
+// Plain text that looks like the message above it. A word too wide for the
+// box breaks anywhere: a label would keep it whole, and the box would grow to
+// the screen's width with the lines after it hidden behind a scroll bar.
+QTextEdit *explanationView(const QString &text)
 {
-    auto *area = new QScrollArea;
-    area->setObjectName(QStringLiteral("explanationArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setWidget(explanation);
-    area->viewport()->setAutoFillBackground(false);
-    explanation->setAutoFillBackground(false);
-    return area;
+    auto *view = new QTextEdit;
+    view->setObjectName(QStringLiteral("explanation"));
+    view->setReadOnly(true);
+    view->setAcceptRichText(false);
+    view->setPlainText(text);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    view->setFrameShape(QFrame::NoFrame);
+    view->document()->setDocumentMargin(0);
+    view->viewport()->setAutoFillBackground(false);
+    return view;
 }
 
 } // namespace
@@ -122,9 +140,8 @@ MessageBoxParts buildMessageBox(const MessageDialog &dialog, QWidget *owner)
     parts.message = plainLabel(dialog.Message, QStringLiteral("message"));
     parts.grid->addWidget(parts.message, 0, 1);
     if (!dialog.Explanation.isEmpty()) {
-        parts.explanation = plainLabel(dialog.Explanation, QStringLiteral("explanation"));
-        parts.explanationArea = scrollingArea(parts.explanation);
-        parts.grid->addWidget(parts.explanationArea, 1, 1);
+        parts.explanation = explanationView(dialog.Explanation);
+        parts.grid->addWidget(parts.explanation, 1, 1);
     }
     parts.buttons = new QDialogButtonBox;
     parts.grid->addWidget(parts.buttons, 2, 0, 1, 2);
@@ -137,22 +154,27 @@ void fitToScreen(const MessageBoxParts &parts, QWidget *owner)
     const QSize room = area.size() - frameAllowance();
 
     // Each part starts no larger than the room: Qt's layouts cap a size hint at
-    // QLAYOUTSIZE_MAX, so the overflow of a text far larger would be measured short.
-    int longestWord = parts.message->minimumSizeHint().width();
-    if (parts.explanation)
-        longestWord = qMax(longestWord, parts.explanation->minimumSizeHint().width());
+    // QLAYOUTSIZE_MAX, so the overflow of a text far larger would be measured
+    // short. The explanation breaks any word, so only the message's longest
+    // word sets a least width.
+    const int longestWord = parts.message->minimumSizeHint().width();
     int textWidth = qMin(qMax(qMin(kPreferredTextWidth, area.width() / 2), longestWord), room.width());
     setTextWidth(parts, textWidth);
     if (const int tooWide = overflow(parts, room).width(); tooWide > 0)
         setTextWidth(parts, textWidth = qMax(1, textWidth - tooWide));
 
-    if (!parts.explanationArea)
+    if (!parts.explanation)
         return;
-    const int whole = parts.explanationArea->height();
-    parts.explanationArea->setFixedHeight(qMin(whole, room.height()));
+    const int whole = parts.explanation->height();
+    parts.explanation->setFixedHeight(qMin(whole, room.height()));
     const int least = kLeastExplanationLines * parts.explanation->fontMetrics().lineSpacing();
-    const int shown = qMin(whole, qMax(least, parts.explanationArea->height() - overflow(parts, room).height()));
-    parts.explanationArea->setFixedHeight(shown);
+    const int shown = qMin(whole, qMax(least, parts.explanation->height() - overflow(parts, room).height()));
+    parts.explanation->setFixedHeight(shown);
     // Only an explanation that scrolls takes the focus, so that keys can scroll it.
-    parts.explanationArea->setFocusPolicy(shown < whole ? Qt::StrongFocus : Qt::NoFocus);
+    const bool scrolls = shown < whole;
+    parts.explanation->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+    // Said, not left to the view: a text that just fits would show a scroll
+    // bar if it were once measured at a smaller size, and wrapped narrower
+    // beside that bar it would no longer fit.
+    parts.explanation->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }

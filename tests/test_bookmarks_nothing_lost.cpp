@@ -1,5 +1,6 @@
 #include "test_bookmarks_support.h"
 
+#include <QClipboard>
 #include <QPointer>
 
 using namespace bookmarkTest;
@@ -178,19 +179,21 @@ private slots:
         QVERIFY(w->commentOwner().commentDirty());
     }
 
-    void aNameHasNoLengthLimit()
+    // A paste longer than the field holds keeps the field's worth, and that is stored whole.
+    void aLongPastedNameKeepsWhatTheFieldHolds()
     {
-        const QString name = QString(40000, u'n') + QStringLiteral("end");
+        const QString pasted = QString(40000, u'n') + QStringLiteral("end");
+        const QString name = pasted.left(TextField::kMaxChars);
         Window1 *w = openMainWindow();
         MyBookmark *dialog = openNameDialog(w);
-        QInputMethodEvent pasted; // typing it key by key would take minutes
-        pasted.setCommitString(name);
-        QApplication::sendEvent(dialog->BookmarkField(), &pasted);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(dialog->BookmarkField(), Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(dialog->BookmarkField()->Text() == name); // QCOMPARE would print it all
         QTest::mouseClick(dialog->Enter(), Qt::LeftButton);
-        QCOMPARE(w->Bookmarks()->List(1), name);
+        QVERIFY(w->Bookmarks()->List(1) == name);
         w->close();
         destroyAllWindows();
-        QCOMPARE(bookmarkNames(openMainWindow()).value(1), name);
+        QVERIFY(bookmarkNames(openMainWindow()).value(1) == name);
     }
 
     void aCommentThatCannotBeSavedAtCloseAsksBeforeItIsLost_data()

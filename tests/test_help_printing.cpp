@@ -89,6 +89,9 @@ struct DialogChoices
     int copies = 0;
     bool collate = false;
     bool reverse = false;
+    // Set on the printer itself once the dialog is accepted, where the
+    // dialog's own fields could not hold it: a last page past the text's end.
+    int printerToPage = 0;
 };
 
 void chooseInPrintDialog(QPrintDialog *dialog, const DialogChoices &choices)
@@ -124,6 +127,10 @@ void printToPdfWhenAsked(const QString &path, QPageSize::PageSizeId paper = QPag
             dialog->printer()->setPageOrientation(orientation);
             // After the printer: choosing one resets the copies and the order.
             chooseInPrintDialog(dialog, choices);
+            if (choices.printerToPage > 0)
+                QObject::connect(dialog, &QDialog::accepted, dialog, [dialog, choices] {
+                    dialog->printer()->setFromTo(choices.fromPage, choices.printerToPage);
+                });
             for (QPushButton *button : dialog->findChildren<QPushButton *>())
                 if (button->text().remove(QLatin1Char('&')) == QStringLiteral("Print"))
                     return button->click();
@@ -404,19 +411,20 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("collate");
         QTest::addColumn<bool>("reverse");
+        QTest::addColumn<int>("printerToPage");
         QTest::addColumn<QList<int>>("printed");
         // The help text takes two pages.
-        QTest::newRow("pages 2 to 2") << 2 << 2 << 1 << false << false << QList<int>{2};
-        QTest::newRow("pages 1 to 1") << 1 << 1 << 1 << false << false << QList<int>{1};
-        QTest::newRow("pages 1 to 2") << 1 << 2 << 1 << false << false << QList<int>{1, 2};
-        QTest::newRow("two copies collated") << 0 << 0 << 2 << true << false << QList<int>{1, 2, 1, 2};
-        QTest::newRow("two copies not collated") << 0 << 0 << 2 << false << false << QList<int>{1, 1, 2, 2};
-        QTest::newRow("last page first") << 0 << 0 << 1 << false << true << QList<int>{2, 1};
-        QTest::newRow("reversed copies collated") << 0 << 0 << 2 << true << true << QList<int>{2, 1, 2, 1};
-        QTest::newRow("reversed copies not collated") << 1 << 2 << 2 << false << true << QList<int>{2, 2, 1, 1};
-        QTest::newRow("three copies of page 2") << 2 << 2 << 3 << true << true << QList<int>{2, 2, 2};
-        // The dialog's page numbers end at the text's last page.
-        QTest::newRow("a range past the last page") << 2 << 9 << 1 << false << false << QList<int>{2};
+        QTest::newRow("pages 2 to 2") << 2 << 2 << 1 << false << false << 0 << QList<int>{2};
+        QTest::newRow("pages 1 to 1") << 1 << 1 << 1 << false << false << 0 << QList<int>{1};
+        QTest::newRow("pages 1 to 2") << 1 << 2 << 1 << false << false << 0 << QList<int>{1, 2};
+        QTest::newRow("two copies collated") << 0 << 0 << 2 << true << false << 0 << QList<int>{1, 2, 1, 2};
+        QTest::newRow("two copies not collated") << 0 << 0 << 2 << false << false << 0 << QList<int>{1, 1, 2, 2};
+        QTest::newRow("last page first") << 0 << 0 << 1 << false << true << 0 << QList<int>{2, 1};
+        QTest::newRow("reversed copies collated") << 0 << 0 << 2 << true << true << 0 << QList<int>{2, 1, 2, 1};
+        QTest::newRow("reversed copies not collated") << 1 << 2 << 2 << false << true << 0 << QList<int>{2, 2, 1, 1};
+        QTest::newRow("three copies of page 2") << 2 << 2 << 3 << true << true << 0 << QList<int>{2, 2, 2};
+        // A printer can hold a range past the text's last page, which the dialog does not offer.
+        QTest::newRow("a range past the last page") << 2 << 2 << 1 << false << false << 9 << QList<int>{2};
     }
 
     // The pages, copies and order chosen in the print dialog are the ones printed,
@@ -428,6 +436,7 @@ private slots:
         QFETCH(int, copies);
         QFETCH(bool, collate);
         QFETCH(bool, reverse);
+        QFETCH(int, printerToPage);
         QFETCH(QList<int>, printed);
         Window1 *main = openMainWindow();
         const QString wholePath = newPdfPath();
@@ -438,7 +447,7 @@ private slots:
 
         const QString path = newPdfPath();
         printToPdfWhenAsked(path, QPageSize::Letter, 0, QPageLayout::Portrait,
-                            DialogChoices{fromPage, toPage, copies, collate, reverse});
+                            DialogChoices{fromPage, toPage, copies, collate, reverse, printerToPage});
         main->FilePrintHelp()->trigger();
         QVERIFY(!helpWindowOpen());
         const QList<PdfPage> pages = readPdf(path);

@@ -2,6 +2,7 @@
 #include "mainwindow/Window1.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QMessageBox>
 
 namespace {
@@ -349,6 +350,32 @@ private slots:
         QCOMPARE(w->Book()->Text(), QStringLiteral("NT: II Timothy"));
         press(w->FindPrevious());
         QCOMPARE(w->Book()->Text(), QStringLiteral("NT: II Corinthians"));
+    }
+
+    void aPasteOfTheWholeTextKeepsWhatTheFieldHolds()
+    {
+        ReaderTextArea *area = w->EditField1();
+        area->SetFocus();
+        QTest::keyClick(area, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(area, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY(copied.size() > TextField::kMaxChars);
+
+        TextField *field = w->FindString();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("abc")); // a full field takes no more
+        QCOMPARE(field->Text().size(), TextField::kMaxChars);
+        QVERIFY(field->Text() == copied.left(TextField::kMaxChars)); // QCOMPARE would print it all
+
+        // Pasted with the text's own line ends, what the field kept is found where it starts.
+        QApplication::clipboard()->setText(QString::fromLatin1(bibleText()));
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->Text().size(), TextField::kMaxChars);
+        press(w->Find());
+        verifyOnHit(1, 1, 0, TextField::kMaxChars);
+        QCOMPARE(messages, QStringList());
     }
 };
 

@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QRegularExpression>
 #include <QSet>
@@ -242,12 +245,17 @@ struct CheckRun
     bool messageSelectable = false;    // its text could be selected by mouse and keyboard
 
     int questions = 0;
-    QString title, question, explanation, defaultButton;
+    QString title, question, defaultButton;
+    QString explanation; // as shown: its lines, each ended by "\n" but the last
     QStringList buttons;
     bool showsQuestionIcon = false;
-    Qt::TextFormat questionFormat = Qt::AutoText, explanationFormat = Qt::AutoText;
+    Qt::TextFormat questionFormat = Qt::AutoText;
     bool explanationOpensLinks = true;
     bool explanationReachable = false; // scroll bars bring every part of it into view
+    int explanationLines = 0;          // lines the text takes at the width shown
+    int explanationLinesShown = 0;     // whole lines the view shows at once
+    bool explanationLinesFit = false;  // no laid-out line is wider than the view
+    int explanationLastLineRows = 0;   // lines the text after its last line end takes
     bool questionInOrder = false;      // the program's sentence after the version reads left to right
     QString labelAtQuestion;
     bool barShownAtQuestion = true;
@@ -283,19 +291,83 @@ QImage standardIconImage(QWidget *box, QStyle::StandardPixmap icon)
     return box->style()->standardIcon(icon, nullptr, box).pixmap(size, size).toImage();
 }
 
-// True when every part of the area's content can be brought into view: the
-// label is as tall as its text needs, and each scroll bar reaches its far edge.
-bool wholeContentReachable(QScrollArea *area)
+// True when every part of the view's text can be brought into view: each
+// scroll bar reaches the far edge of the text.
+bool wholeContentReachable(QTextEdit *view)
 {
-    const QWidget *content = area->widget();
-    const QSize view = area->viewport()->size();
-    const auto *label = qobject_cast<const QLabel *>(content);
-    const bool tallEnough = !label || content->height() >= label->heightForWidth(content->width());
-    const auto reaches = [](const QScrollBar *bar, int beyondView) {
+    const QSizeF content = view->document()->size();
+    const QSize shown = view->viewport()->size();
+    const auto reaches = [](const QScrollBar *bar, qreal beyondView) {
         return beyondView <= 0 || (bar->isVisible() && bar->maximum() >= beyondView);
     };
-    return tallEnough && reaches(area->verticalScrollBar(), content->height() - view.height())
-           && reaches(area->horizontalScrollBar(), content->width() - view.width());
+    return reaches(view->verticalScrollBar(), content.height() - shown.height())
+           && reaches(view->horizontalScrollBar(), content.width() - shown.width());
+}
+
+// The document's lines as laid out, and whether each lies within the width.
+struct LaidOutLines
+{
+    int count = 0;
+    bool withinWidth = true;
+    int ofLastLine = 0; // lines that the text after the last line end takes
+};
+
+LaidOutLines laidOutLines(const QTextDocument *document, int width)
+{
+    LaidOutLines lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *layout = block.layout();
+        lines.count += layout->lineCount();
+        lines.ofLastLine = layout->lineCount();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines.withinWidth = lines.withinWidth && layout->lineAt(i).naturalTextWidth() <= width;
+    }
+    return lines;
+}
+
+QString shownLines(const QTextDocument *document)
+{
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool holdsLink(const QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().isAnchor())
+                return true;
+    return false;
+}
+
+// True when the parts of `shown` between its ellipses are the text's own, in
+// order, and each ellipsis stands where the shown notes reached their limit of
+// characters or a word the limit of its length.
+bool cutOnlyAtTheLimits(const QString &shown, const QString &text)
+{
+    const QChar mark(0x2026);
+    const QStringList parts = shown.split(mark);
+    qsizetype from = 0;
+    qsizetype shownChars = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString &part = parts.at(i);
+        from = text.indexOf(part, from);
+        if (from < 0)
+            return false;
+        from += part.size();
+        shownChars += part.size();
+        if (i + 1 == parts.size())
+            break;
+        const qsizetype wordStart = part.lastIndexOf(QRegularExpression(QStringLiteral("\\s"))) + 1;
+        const bool charsFull = shownChars == updateWindow::kShownDescriptionChars;
+        const bool wordFull = part.size() - wordStart == updateWindow::kShownDescriptionWordChars;
+        if (!charsFull && !wordFull)
+            return false;
+        ++shownChars; // the mark
+    }
+    return true;
 }
 
 void recordQuestion(CheckRun &run, QWidget *box, updateWindow *window)
@@ -308,13 +380,18 @@ void recordQuestion(CheckRun &run, QWidget *box, updateWindow *window)
         run.questionInOrder = readsLeftToRight(message, QStringLiteral(" is now available. (You are using version 3.0.0.) "));
     }
     run.explanation.clear();
-    if (auto *explanation = box->findChild<QLabel *>(QStringLiteral("explanation"))) {
-        run.explanation = explanation->text();
-        run.explanationFormat = explanation->textFormat();
-        run.explanationOpensLinks = explanation->openExternalLinks();
+    run.explanationReachable = true;
+    if (auto *explanation = box->findChild<QTextEdit *>(QStringLiteral("explanation"))) {
+        const QTextDocument *document = explanation->document();
+        run.explanation = shownLines(document);
+        run.explanationOpensLinks = holdsLink(document) || qobject_cast<QTextBrowser *>(explanation);
+        run.explanationReachable = wholeContentReachable(explanation);
+        const LaidOutLines lines = laidOutLines(document, explanation->viewport()->width());
+        run.explanationLines = lines.count;
+        run.explanationLinesFit = lines.withinWidth;
+        run.explanationLastLineRows = lines.ofLastLine;
+        run.explanationLinesShown = explanation->viewport()->height() / explanation->fontMetrics().lineSpacing();
     }
-    auto *area = box->findChild<QScrollArea *>(QStringLiteral("explanationArea"));
-    run.explanationReachable = !area || wholeContentReachable(area);
     auto *icon = box->findChild<QLabel *>(QStringLiteral("icon"));
     run.showsQuestionIcon = icon && icon->pixmap().toImage() == standardIconImage(box, QStyle::SP_MessageBoxQuestion);
     const auto buttons = box->findChildren<QPushButton *>();
@@ -539,7 +616,7 @@ private slots:
             << httpReply("<?xml version=\"1.0\"?>\n<feed>\n  <Free>Yes</Free> news <b>x</b>\n"
                          "  <Description>\n  Line one\r\n  Line two </Description>\n"
                          "  <CurrentVersion>3.2.0</CurrentVersion>\n</feed>\n")
-            << none << freeQuestion("3.2.0") << "\n  Line one\r\n  Line two ";
+            << none << freeQuestion("3.2.0") << "\n  Line one\n  Line two "; // CR LF ends one line
         QTest::newRow("the installed version among text") << httpReply("junk <CurrentVersion>3.0.0</CurrentVersion> junk")
                                                           << current << QString() << QString();
         QTest::newRow("UTF-8 text") << httpReply(feed("3.1.0", "Psalm 23 \xE2\x80\x94 \xE2\x80\x9CThe Lord\xE2\x80\x9D"))
@@ -603,49 +680,47 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<int>("code");
-        // A body cut short is a communication error, but Qt names it by its timing: when
-        // the close arrives with the last bytes, it may pass the part on as a whole body.
-        QTest::addColumn<int>("orCode");
         const QByteArray html = "<html><head><title>Not Found</title></head><body><h1>Not Found</h1></body></html>";
-        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404 << 0;
+        QTest::newRow("a 404 HTML page") << httpReply(html, "404 Not Found") << 404;
         QTest::newRow("a 301 redirect with an HTML body")
             << httpReply("<html><body>Moved <a href=\"https://elsewhere.example/\">here</a></body></html>", "301 Moved Permanently",
                          "Location: https://elsewhere.example/Updates/lumenor.xml\r\n")
-            << 301 << 0;
+            << 301;
         QTest::newRow("a redirect carrying a feed")
-            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302 << 0;
-        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500 << 0;
+            << httpReply(feed("9.9.9", "moved"), "302 Found", "Location: /Updates/current.xml\r\n") << 302;
+        QTest::newRow("a feed with an error status") << httpReply(feed("3.0.0"), "500 Internal Server Error") << 500;
         const int notAFeed = updateWindow::kNotAFeedCode;
-        QTest::newRow("an empty body") << httpReply("") << notAFeed << 0;
-        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed << 0;
-        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed << 0;
-        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed << 0;
-        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed << 0;
+        QTest::newRow("an empty body") << httpReply("") << notAFeed;
+        QTest::newRow("no content") << QByteArray("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n") << notAFeed;
+        QTest::newRow("an HTML page with status 200") << httpReply(html) << notAFeed;
+        QTest::newRow("a version of letters") << httpReply(feed("v3.1.0")) << notAFeed;
+        QTest::newRow("an empty version") << httpReply(feed("")) << notAFeed;
         QTest::newRow("a version without its end tag")
-            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed << 0;
+            << httpReply("<CurrentVersion>3.1.0<Description>d</Description><Free>Yes</Free>") << notAFeed;
         const int cutShort = QNetworkReply::RemoteHostClosedError;
+        // A body cut short is a communication error, never a part taken as the whole.
         QTest::newRow("a body shorter than its length")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort << 0;
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n<CurrentVersion>3.1.0</CurrentVersion><Descr") << cutShort;
         QTest::newRow("a chunked body cut short")
             << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</Curr")
-            << cutShort << notAFeed;
-        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort << 0;
+            << cutShort;
+        QTest::newRow("a chunked feed without its last chunk")
+            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n26\r\n<CurrentVersion>3.1.0</CurrentVersion>\r\n")
+            << cutShort;
+        QTest::newRow("headers cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Le") << cutShort;
         QTest::newRow("a feed in an encoding nobody knows")
-            << httpReply("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + feed("3.1.0")) << notAFeed << 0;
+            << httpReply("<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>" + feed("3.1.0")) << notAFeed;
     }
     void repliesThatAreNotFeeds()
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, code);
-        QFETCH(int, orCode);
         FeedServer server(FeedServer::Behaviour::Reply, reply);
         setUpdateFeedUrl(server.url());
         CheckRun run;
         run.questionAnswer = QStringLiteral("OK");
         runCheck(run);
         verifyCheckEnded(run);
-        if (orCode != 0 && run.messages == QStringList{errorMessage(QString::number(orCode))})
-            code = orCode;
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(code))});
         QCOMPARE(run.questions, 0);
         QVERIFY(browser.opened.isEmpty());
@@ -758,8 +833,7 @@ private slots:
         QCOMPARE(run.questions, 1);
         QCOMPARE(run.question, freeQuestion(QStringLiteral("3.1<i>beta</i>")));
         QCOMPARE(run.questionFormat, Qt::PlainText);
-        QCOMPARE(run.explanation, QString::fromLatin1(description));
-        QCOMPARE(run.explanationFormat, Qt::PlainText);
+        QCOMPARE(run.explanation, QString::fromLatin1(description)); // the markup as it is, not what it means
         QVERIFY(!run.explanationOpensLinks);
     }
 
@@ -791,10 +865,12 @@ private slots:
     }
 
     // Whatever the feed holds, the question fits the screen with its buttons:
-    // the release notes are shown whole, scrolling where they are taller or
-    // wider than the screen allows, up to a length far beyond anything
-    // readable; a long version shows its start and an ellipsis. ctest runs
-    // these on the default 800x800 screen and again on a 1024x600 one.
+    // the release notes are shown whole, a word too wide for the box broken
+    // anywhere, showing at least three lines and scrolling where they are
+    // taller than the screen allows, up to a length far beyond anything
+    // readable; a long version, and a word of the notes longer than any web
+    // address, show their start and an ellipsis. ctest runs these on the
+    // default 800x800 screen and again on a 1024x600 one.
     void longFeedTextsFitTheScreen_data()
     {
         QTest::addColumn<QByteArray>("version");
@@ -830,6 +906,13 @@ private slots:
         const QByteArray longest = words.left(updateWindow::kShownDescriptionChars);
         QTest::newRow("the longest release notes shown whole") << QByteArray("3.1.0") << longest << true;
         QTest::newRow("one character more") << QByteArray("3.1.0") << longest + 'x' << true;
+        // A word wider than the box breaks anywhere, and the lines after it stay in view.
+        const QByteArray secondLine = "\nSecond line.";
+        QTest::newRow("a 500-character word, then a line") << QByteArray("3.1.0") << QByteArray(500, 'W') + secondLine << true;
+        QTest::newRow("a 3,000-character address, then a line")
+            << QByteArray("3.1.0") << "https://lumenor.example/notes?" + QByteArray(2970, 'q') + secondLine << true;
+        QTest::newRow("a 200,000-character word, then a line") << QByteArray("3.1.0") << QByteArray(200000, 'W') + secondLine
+                                                               << true;
     }
     void longFeedTextsFitTheScreen()
     {
@@ -847,6 +930,9 @@ private slots:
                  qPrintable(QStringLiteral("%1x%2 box").arg(run.questionFrame.width()).arg(run.questionFrame.height())));
         QVERIFY(run.questionButtonsShown);
         QVERIFY(run.explanationReachable);
+        QVERIFY(run.explanationLinesFit);
+        QVERIFY2(run.explanationLinesShown >= qMin(3, run.explanationLines),
+                 qPrintable(QStringLiteral("%1 of %2 lines shown").arg(run.explanationLinesShown).arg(run.explanationLines)));
 
         const QString prefix = QStringLiteral("Version \u2068");
         const QString tail = freeQuestion(QString()).mid(prefix.size());
@@ -856,9 +942,14 @@ private slots:
         if (fullDescription.size() <= updateWindow::kShownDescriptionChars) {
             QVERIFY(run.explanation == fullDescription);
         } else {
-            QCOMPARE(run.explanation.size(), updateWindow::kShownDescriptionChars + 1);
-            QVERIFY(run.explanation.endsWith(QChar(0x2026)));
-            QVERIFY(fullDescription.startsWith(run.explanation.chopped(1)));
+            QVERIFY(run.explanation.size() <= updateWindow::kShownDescriptionChars + 1);
+            QVERIFY(run.explanation.contains(QChar(0x2026)));
+            QVERIFY(cutOnlyAtTheLimits(run.explanation, fullDescription));
+        }
+        if (fullDescription.endsWith(QStringLiteral("\nSecond line."))) {
+            // The line after the long word is shown, on a line of its own.
+            QVERIFY(run.explanation.endsWith(QStringLiteral("\nSecond line.")));
+            QCOMPARE(run.explanationLastLineRows, 1);
         }
 
         const QString shownVersion = run.question.mid(prefix.size()).chopped(tail.size());

@@ -34,9 +34,11 @@ const ControlRow<W> kControlsAfterClient[] = {
 // the screen; a word is kept short enough for a line of the smallest screen.
 constexpr TextLimits kShownVersion{2, 64, 56};
 // The release notes scroll, so they are shown whole up to a length far beyond
-// anything readable.
+// anything readable. A word keeps room for any real web address; a longer run
+// without a blank would push the notes after it beyond the characters shown.
 constexpr int kUnlimited = std::numeric_limits<int>::max();
-constexpr TextLimits kShownDescription{kUnlimited, updateWindow::kShownDescriptionChars, kUnlimited};
+constexpr TextLimits kShownDescription{kUnlimited, updateWindow::kShownDescriptionChars,
+                                       updateWindow::kShownDescriptionWordChars};
 
 QUrl &feedUrl()
 {

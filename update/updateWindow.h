@@ -27,6 +27,8 @@ public:
     // every size it weighs and every paint, and a longer text would hold up
     // its showing and its scrolling.
     static constexpr int kShownDescriptionChars = 64 * 1024;
+    // A word of the release notes longer than this keeps its start and an ellipsis.
+    static constexpr int kShownDescriptionWordChars = 4 * 1024;
 
     Label *StaticText1() const { return control<Label>("StaticText1"); }
     QProgressBar *ProgressBar1() const { return control<QProgressBar>("ProgressBar1"); }
