@@ -708,8 +708,8 @@ private slots:
         QFETCH(QString, place);
         QTemporaryDir preferences;
         QTemporaryDir scratch;
-        // A socket's path holds at most 106 bytes here: 109 and 80 + "/lumenor-0/" leave
-        // no room for a name.
+        // A socket's path holds at most 106 bytes: a folder of 109, or one of 80
+        // with "/lumenor-" and the user id, leaves no room for a name.
         const QString runtime = runtimeFolder == QLatin1String("too long")
             ? pathOfLength(scratch.path(), 109)
             : QDir(scratch.path()).filePath(QStringLiteral("runtime"));
