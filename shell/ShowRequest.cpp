@@ -8,14 +8,15 @@
 
 #include <optional>
 
-ShowAnswer askToShow(const QString &socketPath, QDeadlineTimer deadline)
+ShowAnswer askToShow(const SocketAddress &address, QDeadlineTimer deadline)
 {
-    if (!SocketFolder::isPrivate(QFileInfo(socketPath).path()))
+    if (!address.abstract && !SocketFolder::isPrivate(QFileInfo(address.name).path()))
         return ShowAnswer::NobodyListens;
     std::optional<ShowAnswer> answer;
     QEventLoop loop;
     QTimer timer;
-    // Made last, so that nothing it emits while it is destroyed reaches the others.
+    // Made last, so that it is destroyed first: what it emits while it is
+    // destroyed still finds the loop, the timer and the answer in place.
     QLocalSocket socket;
     const auto settle = [&](ShowAnswer value) {
         if (answer)
@@ -45,7 +46,9 @@ ShowAnswer askToShow(const QString &socketPath, QDeadlineTimer deadline)
         settle(socket.state() == QLocalSocket::ConnectedState ? ShowAnswer::Silent : ShowAnswer::NobodyListens);
     });
     timer.start(deadline.remainingTime());
-    socket.connectToServer(socketPath);
+    if (address.abstract)
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(address.name);
     if (!answer)
         loop.exec();
     return *answer;

@@ -11,16 +11,26 @@ inline QByteArray shownAnswerLine() { return QByteArrayLiteral("shown\n"); }
 // not a copy of this program.
 constexpr qint64 kLongestLine = 64;
 
+// Where the running copy listens: a socket file in the user's socket folder,
+// or a name in Linux's abstract socket namespace, which has neither file nor
+// folder and is open to every user.
+struct SocketAddress
+{
+    QString name;
+    bool abstract = false;
+};
+
 enum class ShowAnswer {
     Shown,        // the running copy brought its window forward
     Silent,       // a copy listens but gave no answer by the deadline
     NobodyListens // no copy listens at the socket, or the one there is ending
 };
 
-// Sends the request to the copy listening at the socket and waits for its
-// answer, never past the deadline. The wait runs an event loop, so that a
-// termination signal still ends the program meanwhile.
-ShowAnswer askToShow(const QString &socketPath, QDeadlineTimer deadline);
+// Sends the request to the copy listening at the address and waits for its
+// answer, never past the deadline. Only a program of this user is asked. The
+// wait runs an event loop, so that a termination signal still ends the
+// program meanwhile.
+ShowAnswer askToShow(const SocketAddress &address, QDeadlineTimer deadline);
 
 // Runs the event loop for a while, for the same reason.
 void waitInEventLoop(QDeadlineTimer until);

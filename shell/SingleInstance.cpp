@@ -1,12 +1,13 @@
 #include "shell/SingleInstance.h"
-#include "shell/ShowRequest.h"
 #include "shell/SocketFolder.h"
+#include "shell/TerminationSignals.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,8 +24,33 @@ namespace {
 constexpr int kClaimWaitMs = 2500;
 // Between two tries while the copy that holds the lock is still starting.
 constexpr int kRetryMs = 50;
+// A lock this program writes is a few short lines.
+constexpr qint64 kLargestLock = 4096;
 
 QString systemReason(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
+
+// What lies at a lock's path, seen without opening it: opening a pipe waits
+// for a writer without end, a device may never end, and QLockFile reads an
+// existing lock whole.
+enum class PathKind {
+    Nothing,   // or nothing that can be seen: making the lock will tell why
+    LockSized, // a file small enough to be a lock
+    Oversized, // a file too large to be one
+    Folder,
+    NotAFile // a pipe, a device, a socket or a link
+};
+
+PathKind kindAt(const QString &path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return PathKind::Nothing;
+    if (S_ISDIR(status.st_mode))
+        return PathKind::Folder;
+    if (!S_ISREG(status.st_mode))
+        return PathKind::NotAFile;
+    return status.st_size > kLargestLock ? PathKind::Oversized : PathKind::LockSized;
+}
 
 // The system's reason why the lock file cannot be made, found by making a
 // file beside it. Not under its name: a copy starting meanwhile would take
@@ -45,17 +72,29 @@ QString whyFileCannotBeMade(const QString &path)
     const int writeError = errno;
     ::close(descriptor);
     ::unlink(name.constData());
-    return written == content.size() ? QStringLiteral("it could not be written") : systemReason(writeError);
+    if (written == content.size())
+        return QStringLiteral("the reason is not known: a file beside it could be made and written");
+    return systemReason(writeError);
 }
 
-QString unlockableMessage(const QString &reason, const QString &remedy)
+QString unlockableMessage(const QString &reason, const QString &remedy, bool listening)
 {
-    return QStringLiteral("Lumenor cannot lock its data folder: %1.\n\n"
-                          "Lumenor works on, but a copy of Lumenor started with the same folder from another login "
-                          "or another computer would not notice this one, and the two could overwrite each other's "
-                          "bookmarks.\n\n"
-                          "%2, then quit Lumenor and start it again.")
-        .arg(reason, remedy);
+    const QString risk = listening
+        ? QStringLiteral("Lumenor works on, but a copy of Lumenor started with the same folder from another login "
+                         "or another computer would not notice this one, and the two could overwrite each other's "
+                         "bookmarks.")
+        : QStringLiteral("Lumenor works on, but it cannot watch for a second start either: starting Lumenor again "
+                         "would open a second copy that can write over this one's bookmarks.");
+    return QStringLiteral("Lumenor cannot lock its data folder: %1.\n\n%2\n\n%3, then quit Lumenor and start it again.")
+        .arg(reason, risk, remedy);
+}
+
+// The same for every spelling of the folder's path.
+QString nameOfFolder(const QString &dataFolder)
+{
+    const QString path = QFileInfo(dataFolder).canonicalFilePath();
+    const QByteArray hash = QCryptographicHash::hash((path.isEmpty() ? dataFolder : path).toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.toHex().left(24));
 }
 
 void reportNoSocket(const QString &reason)
@@ -68,8 +107,8 @@ void reportNoSocket(const QString &reason)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverName(dataFolder)), m_lockFileName(lockFileName(dataFolder)),
-      m_lock(m_lockFileName)
+    : QObject(parent), m_serverName(serverName(dataFolder)), m_abstractServerName(abstractServerName(dataFolder)),
+      m_lockFileName(lockFileName(dataFolder)), m_lock(m_lockFileName)
 {
     // Only a lock whose process has died is stale by itself: a running copy
     // keeps its lock however long it runs.
@@ -79,10 +118,14 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
 
 QString SingleInstance::serverName(const QString &dataFolder)
 {
-    const QString path = QFileInfo(dataFolder).canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash((path.isEmpty() ? dataFolder : path).toUtf8(), QCryptographicHash::Sha256);
-    const QString name = QStringLiteral("lumenor-") + QString::fromLatin1(hash.toHex().left(24));
+    const QString name = QStringLiteral("lumenor-") + nameOfFolder(dataFolder);
+    Q_ASSERT(name.size() <= SocketFolder::kLongestSocketName);
     return QDir(SocketFolder::path()).filePath(name);
+}
+
+QString SingleInstance::abstractServerName(const QString &dataFolder)
+{
+    return QStringLiteral("lumenor-%1-%2").arg(::getuid()).arg(nameOfFolder(dataFolder));
 }
 
 QString SingleInstance::lockFileName(const QString &dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("lumenor.lock")); }
@@ -90,6 +133,7 @@ QString SingleInstance::lockFileName(const QString &dataFolder) { return QDir(da
 SingleInstance::Claim SingleInstance::claimFolder()
 {
     const QDeadlineTimer deadline(kClaimWaitMs);
+    m_address = socketAddress();
     for (;;) {
         const LockState lock = takeLock();
         const bool mayRun = lock == LockState::Locked || lock == LockState::Unlockable;
@@ -97,7 +141,7 @@ SingleInstance::Claim SingleInstance::claimFolder()
             return Claim::RunningCopy; // without a socket when it cannot listen at all
         // A copy may listen under the name: the lock's holder, or one that runs
         // without a lock.
-        switch (askToShow(m_serverName, deadline)) {
+        switch (askToShow(m_address, deadline)) {
         case ShowAnswer::Shown:
             m_lock.unlock();
             return Claim::BroughtForward;
@@ -111,43 +155,71 @@ SingleInstance::Claim SingleInstance::claimFolder()
             listenInPlaceOfAStaleSocket();
             return Claim::RunningCopy;
         }
-        if (lock == LockState::OwnerUnreadable && removeUnreadableLock())
-            continue;
+        // The deadline counts after a removal too: a lock that keeps coming
+        // back would otherwise keep this copy here without end.
+        const bool removed = lock == LockState::OwnerUnreadable && removeUnreadableLock();
         if (deadline.hasExpired())
             return Claim::NoAnswer;
-        // The holder may still be starting, or ending and about to free the lock.
-        waitInEventLoop(std::min(deadline, QDeadlineTimer(kRetryMs)));
+        // Without a removal, the holder may still be starting, or ending and
+        // about to free the lock.
+        if (!removed)
+            waitInEventLoop(std::min(deadline, QDeadlineTimer(kRetryMs)));
     }
 }
 
 SingleInstance::LockState SingleInstance::takeLock()
 {
-    if (m_lock.tryLock(0)) {
-        m_lockProblem.clear();
+    switch (kindAt(m_lockFileName)) {
+    case PathKind::Folder:
+        setLockProblem(QStringLiteral("%1 is a folder").arg(m_lockFileName), QStringLiteral("Remove or rename that folder"));
+        return LockState::Unlockable;
+    case PathKind::NotAFile:
+        setLockProblem(QStringLiteral("%1 is not an ordinary file").arg(m_lockFileName), QStringLiteral("Remove it"));
+        return LockState::Unlockable;
+    case PathKind::Oversized:
+        return LockState::OwnerUnreadable; // not read: no lock of this program's is that large
+    case PathKind::Nothing:
+    case PathKind::LockSized:
+        break;
+    }
+    bool locked = false;
+    {
+        // Something else may have come to the path since it was looked at.
+        const EndAtOnceOnSignal endAtOnce;
+        locked = m_lock.tryLock(0);
+    }
+    if (locked) {
+        setLockProblem({}, {});
         return LockState::Locked;
     }
-    const QFileInfo lockPath(m_lockFileName);
     if (m_lock.error() != QLockFile::LockFailedError) {
-        m_lockProblem = unlockableMessage(
+        setLockProblem(
             QStringLiteral("the file %1 cannot be made (%2)").arg(m_lockFileName, whyFileCannotBeMade(m_lockFileName)),
-            QStringLiteral("Free some space on the disk or allow writing in the folder %1").arg(lockPath.path()));
-        return LockState::Unlockable;
-    }
-    if (lockPath.isDir() && !lockPath.isSymLink()) {
-        m_lockProblem = unlockableMessage(QStringLiteral("%1 is a folder").arg(m_lockFileName),
-                                          QStringLiteral("Remove or rename that folder"));
-        return LockState::Unlockable;
-    }
-    if (lockPath.isSymLink() || (lockPath.exists() && !lockPath.isFile())) {
-        m_lockProblem = unlockableMessage(QStringLiteral("%1 is not an ordinary file").arg(m_lockFileName),
-                                          QStringLiteral("Remove it"));
+            QStringLiteral("Free some space on the disk or allow writing in the folder %1")
+                .arg(QFileInfo(m_lockFileName).path()));
         return LockState::Unlockable;
     }
     return ownerReadable() ? LockState::HeldByAnother : LockState::OwnerUnreadable;
 }
 
+void SingleInstance::setLockProblem(const QString &reason, const QString &remedy)
+{
+    m_lockReason = reason;
+    m_lockRemedy = remedy;
+}
+
+QString SingleInstance::lockProblem() const
+{
+    if (m_lockReason.isEmpty())
+        return {};
+    return unlockableMessage(m_lockReason, m_lockRemedy, m_server.isListening());
+}
+
 bool SingleInstance::ownerReadable() const
 {
+    if (kindAt(m_lockFileName) != PathKind::LockSized)
+        return false;
+    const EndAtOnceOnSignal endAtOnce;
     qint64 processId = 0;
     QString hostName;
     QString programName;
@@ -158,19 +230,37 @@ bool SingleInstance::ownerReadable() const
 // lock that names no owner. QLockFile keeps such a lock for ever; here it goes
 // once no copy answers, unless a copy holds it open (one that is writing it at
 // this moment). QLockFile guards its own removals with the same second lock.
+// Only files are removed: QLockFile opens the lock for writing first, which
+// waits without end at a pipe, and reads the second lock whole.
 bool SingleInstance::removeUnreadableLock()
 {
-    QLockFile removal(m_lockFileName + QStringLiteral(".rmlock"));
+    const QString removalName = m_lockFileName + QStringLiteral(".rmlock");
+    const PathKind removalKind = kindAt(removalName);
+    const PathKind lockKind = kindAt(m_lockFileName);
+    if ((removalKind != PathKind::Nothing && removalKind != PathKind::LockSized)
+        || (lockKind != PathKind::LockSized && lockKind != PathKind::Oversized))
+        return false;
+    const EndAtOnceOnSignal endAtOnce;
+    QLockFile removal(removalName);
     return removal.tryLock(0) && !ownerReadable() && m_lock.removeStaleLockFile();
+}
+
+// Every start of this login decides alike, so that a later copy looks where
+// the running one listens.
+SocketAddress SingleInstance::socketAddress() const
+{
+    // The folder cannot hold the socket when another user has taken its name
+    // or its path is too long for a socket's; the abstract name then serves,
+    // and the peer check keeps other users out of it.
+    if (SocketFolder::makeReady().isEmpty())
+        return {m_serverName, false};
+    return {m_abstractServerName, true};
 }
 
 SingleInstance::Listening SingleInstance::listen()
 {
-    if (const QString problem = SocketFolder::makeReady(); !problem.isEmpty()) {
-        reportNoSocket(problem);
-        return Listening::Impossible;
-    }
-    if (m_server.listen(m_serverName))
+    m_server.setSocketOptions(m_address.abstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::NoOptions);
+    if (m_server.listen(m_address.name))
         return Listening::Yes;
     if (m_server.serverError() == QAbstractSocket::AddressInUseError)
         return Listening::NameTaken;
@@ -178,12 +268,18 @@ SingleInstance::Listening SingleInstance::listen()
     return Listening::Impossible;
 }
 
-// Nothing answered under the name: the socket file is a crashed copy's.
+// Nothing of this user's answered under the name. A socket file there is a
+// crashed copy's; an abstract name goes with the process that holds it, so
+// one still held belongs to a program of another user.
 void SingleInstance::listenInPlaceOfAStaleSocket()
 {
-    QLocalServer::removeServer(m_serverName);
-    if (listen() == Listening::NameTaken)
-        reportNoSocket(m_server.errorString());
+    if (!m_address.abstract)
+        QLocalServer::removeServer(m_address.name);
+    if (listen() != Listening::NameTaken)
+        return;
+    reportNoSocket(m_address.abstract
+                       ? QStringLiteral("the name %1 is held by a program of another user").arg(m_address.name)
+                       : m_server.errorString());
 }
 
 QString SingleInstance::noAnswerMessage() const
@@ -216,10 +312,16 @@ void SingleInstance::serveConnection()
             }
             socket->disconnectFromServer();
         });
+        // A later copy sends its request at once and waits no longer than
+        // this: a connection still open then would only be held for nothing.
+        QTimer::singleShot(kClaimWaitMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
     }
 }
 
 bool SingleInstance::askRunningCopyToShow()
 {
-    return askToShow(m_serverName, QDeadlineTimer(kClaimWaitMs)) == ShowAnswer::Shown;
+    return askToShow(socketAddress(), QDeadlineTimer(kClaimWaitMs)) == ShowAnswer::Shown;
 }

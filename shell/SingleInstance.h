@@ -3,11 +3,14 @@
 #include <QLockFile>
 #include <QObject>
 
+#include "shell/ShowRequest.h"
+
 // One copy of the program per data folder. The lock file in the folder is the
 // copy's claim on it; the copy listens on a local socket in the user's own
-// socket folder, and a later copy asks over it for the running copy's window
-// to come forward. Where no lock can be made, the socket alone keeps a later
-// copy out.
+// socket folder (or, where that folder cannot hold it, under a name in Linux's
+// abstract socket namespace), and a later copy asks over it for the running
+// copy's window to come forward. Where no lock can be made, the socket alone
+// keeps a later copy out.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -27,7 +30,7 @@ public:
     Claim claimFolder();
     // For the running copy: why the folder has no lock and what to do about it,
     // for the user; empty when it is locked.
-    QString lockProblem() const { return m_lockProblem; }
+    QString lockProblem() const;
     // For a later copy that got no answer.
     QString noAnswerMessage() const;
 
@@ -38,6 +41,8 @@ public:
     // The socket's path: in the user's socket folder, one name per data folder,
     // the same for every spelling of its path.
     static QString serverName(const QString &dataFolder);
+    // The name in the abstract namespace for the same folder and this user.
+    static QString abstractServerName(const QString &dataFolder);
     static QString lockFileName(const QString &dataFolder);
 
 signals:
@@ -54,15 +59,21 @@ private:
     enum class Listening { Yes, NameTaken, Impossible };
 
     LockState takeLock();
+    void setLockProblem(const QString &reason, const QString &remedy);
     bool ownerReadable() const;
     bool removeUnreadableLock();
+    SocketAddress socketAddress() const;
     Listening listen();
     void listenInPlaceOfAStaleSocket();
     void serveConnection();
 
     QString m_serverName;
+    QString m_abstractServerName;
+    SocketAddress m_address;
     QString m_lockFileName;
     QLockFile m_lock;
-    QString m_lockProblem;
+    // Why the folder has no lock, and what the user can do about it.
+    QString m_lockReason;
+    QString m_lockRemedy;
     QLocalServer m_server;
 };

@@ -5,14 +5,25 @@
 
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace SocketFolder {
 
+namespace {
+// A socket's path must fit its address. Qt keeps room there for a zero byte
+// before the path (the abstract namespace's mark) and one after it.
+bool socketsFitIn(const QString &folder)
+{
+    constexpr qsizetype room = sizeof(sockaddr_un::sun_path) - 2;
+    return QFile::encodeName(folder).size() + 1 + kLongestSocketName <= room;
+}
+} // namespace
+
 QString path()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && isPrivate(runtime))
+    if (QDir::isAbsolutePath(runtime) && isPrivate(runtime) && socketsFitIn(QDir::cleanPath(runtime)))
         return QDir::cleanPath(runtime);
     return QDir(QDir::tempPath()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
 }
@@ -20,6 +31,8 @@ QString path()
 QString makeReady()
 {
     const QString folder = path();
+    if (!socketsFitIn(folder))
+        return QStringLiteral("the path %1 is too long for a socket in it").arg(folder);
     // Fails harmlessly when the folder exists: whoever made it, the check below decides.
     ::mkdir(QFile::encodeName(folder).constData(), S_IRWXU);
     if (isPrivate(folder))

@@ -7,8 +7,12 @@
 // programs: another local user cannot put one under the name beforehand.
 namespace SocketFolder {
 
-// The user's runtime folder (XDG_RUNTIME_DIR) when it is private to the user;
-// otherwise "lumenor-" and the user id in the temporary folder.
+// The longest name of a socket in the folder.
+constexpr qsizetype kLongestSocketName = 32;
+
+// The user's runtime folder (XDG_RUNTIME_DIR) when it is private to the user
+// and short enough to hold a socket; otherwise "lumenor-" and the user id in
+// the temporary folder.
 QString path();
 // Makes the folder in the temporary folder when it is missing. Empty when the
 // folder can hold the socket; otherwise why not.

@@ -9,9 +9,12 @@
 
 namespace {
 int pipeEnds[2] = {-1, -1};
+volatile std::sig_atomic_t endAtOnce = 0;
 
 void writeToPipe(int)
 {
+    if (endAtOnce > 0)
+        ::_exit(0);
     const int savedErrno = errno;
     const char byte = 1;
     // A full pipe already holds a request; the byte may be dropped.
@@ -57,3 +60,7 @@ void TerminationSignals::drainPipe()
     while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
     }
 }
+
+EndAtOnceOnSignal::EndAtOnceOnSignal() { endAtOnce = endAtOnce + 1; }
+
+EndAtOnceOnSignal::~EndAtOnceOnSignal() { endAtOnce = endAtOnce - 1; }

@@ -26,3 +26,17 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+// While one lives, the three signals end the process at once with status 0.
+// For a step that may wait in the system without end (opening what lies at a
+// path in the data folder, which may be a pipe) while the program holds
+// nothing to save: a signal restarts such a wait, and the event loop that
+// would react to it does not run.
+class EndAtOnceOnSignal
+{
+public:
+    EndAtOnceOnSignal();
+    ~EndAtOnceOnSignal();
+    EndAtOnceOnSignal(const EndAtOnceOnSignal &) = delete;
+    EndAtOnceOnSignal &operator=(const EndAtOnceOnSignal &) = delete;
+};

@@ -9,13 +9,21 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
+#include <cstddef>
 #include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The real program in child processes: how it ends on a termination signal,
@@ -92,12 +100,122 @@ private:
         std::optional<QByteArray> m_saved;
     };
 
+    static constexpr uid_t kNobody = 65534;
+
+    // A process of the user "nobody" that listens under a name in the abstract
+    // namespace and never answers, for as long as the object lives. Only root
+    // can start it.
+    class AnotherUsersListener
+    {
+    public:
+        explicit AnotherUsersListener(const QByteArray &name)
+        {
+            int ready[2];
+            if (::pipe(ready) != 0)
+                return;
+            m_processId = ::fork();
+            if (m_processId == 0) {
+                // Only system calls here: the test's other threads are not in this process.
+                ::close(ready[0]);
+                sockaddr_un address = {};
+                address.sun_family = AF_UNIX;
+                std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+                const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+                bool listening = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+                const int listener = listening ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+                listening = listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr *>(&address), size) == 0
+                    && ::listen(listener, 64) == 0;
+                const char answer = listening ? 1 : 0;
+                [[maybe_unused]] const ssize_t written = ::write(ready[1], &answer, 1);
+                for (;;)
+                    ::pause();
+            }
+            ::close(ready[1]);
+            char answer = 0;
+            m_listening = m_processId > 0 && ::read(ready[0], &answer, 1) == 1 && answer == 1;
+            ::close(ready[0]);
+        }
+        ~AnotherUsersListener()
+        {
+            if (m_processId > 0) {
+                ::kill(m_processId, SIGKILL);
+                ::waitpid(m_processId, nullptr, 0);
+            }
+        }
+        AnotherUsersListener(const AnotherUsersListener &) = delete;
+        AnotherUsersListener &operator=(const AnotherUsersListener &) = delete;
+        bool listening() const { return m_listening; }
+
+    private:
+        pid_t m_processId = -1;
+        bool m_listening = false;
+    };
+
     static void endWithStatusZero(QProcess &program)
     {
         QVERIFY(sendSignal(program, SIGTERM));
         QTRY_COMPARE_WITH_TIMEOUT(program.state(), QProcess::NotRunning, 60000);
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+    }
+
+    static bool makePrivateFolder(const QString &path)
+    {
+        return QDir().mkpath(path) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    static bool makeFolderOpenToOthers(const QString &path)
+    {
+        return QDir().mkpath(path)
+            && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                         | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    }
+
+    // A path of exactly `length` bytes, in `folder`.
+    static QString pathOfLength(const QString &folder, qsizetype length)
+    {
+        return folder + QLatin1Char('/') + QString(length - folder.size() - 1, QLatin1Char('x'));
+    }
+
+    // The socket folder the program falls back to, in this temporary folder.
+    static QString fallbackIn(const QString &temporaryFolder)
+    {
+        return QDir(temporaryFolder).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
+    }
+
+    // Where a process listens on local sockets, as the system lists them: a
+    // socket file's path, or "@" and a name in the abstract namespace.
+    static QStringList listeningAddressesOf(qint64 processId)
+    {
+        QSet<QByteArray> inodes;
+        const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(processId));
+        for (const QString &entry : descriptors.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+            char target[64] = {};
+            const QByteArray link = QFile::encodeName(descriptors.filePath(entry));
+            const ssize_t size = ::readlink(link.constData(), target, sizeof target - 1);
+            const QByteArray text(target, size > 0 ? size : 0);
+            if (text.startsWith("socket:["))
+                inodes.insert(text.mid(8, text.size() - 9));
+        }
+        const QList<QByteArray> lines = readFile(QStringLiteral("/proc/net/unix")).split('\n');
+        QStringList addresses;
+        for (const QByteArray &line : lines.mid(1)) {
+            // Num RefCount Protocol Flags Type St Inode Path; the flag 0x10000 marks a listening socket.
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 8 && (fields[3].toUInt(nullptr, 16) & 0x10000) != 0 && inodes.contains(fields[6]))
+                addresses.append(QFile::decodeName(fields[7]));
+        }
+        return addresses;
+    }
+
+    // The bytes a process has read from files, pipes and sockets so far.
+    static qint64 bytesReadBy(qint64 processId)
+    {
+        const QList<QByteArray> lines = readFile(QStringLiteral("/proc/%1/io").arg(processId)).split('\n');
+        for (const QByteArray &line : lines)
+            if (line.startsWith("rchar:"))
+                return line.mid(6).trimmed().toLongLong();
+        return -1;
     }
 
 private slots:
@@ -419,26 +537,33 @@ private slots:
     {
         QTest::addColumn<QByteArray>("lock");
         QTest::addColumn<bool>("socketFileLeft");
+        QTest::addColumn<qint64>("lockSize"); // 0: as long as `lock`; else filled up with zero bytes
         const qint64 deadId = deadProcessId();
         QVERIFY(deadId > 0);
         // The lines a lock file holds: process id, program name, host name, host id, boot id.
         const QByteArray deadCopysLock = QByteArray::number(deadId) + "\nlumenor\n"
             + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
             + QSysInfo::bootUniqueId() + '\n';
-        QTest::newRow("lock file") << deadCopysLock << false;
-        QTest::newRow("lock file and socket file") << deadCopysLock << true;
-        QTest::newRow("empty lock file") << QByteArray() << false;
-        QTest::newRow("lock file of garbage and socket file") << QByteArray("\x7f\x01 not a lock\n", 15) << true;
+        QTest::newRow("lock file") << deadCopysLock << false << qint64(0);
+        QTest::newRow("lock file and socket file") << deadCopysLock << true << qint64(0);
+        QTest::newRow("empty lock file") << QByteArray() << false << qint64(0);
+        QTest::newRow("lock file of garbage and socket file") << QByteArray("\x7f\x01 not a lock\n", 15) << true
+                                                              << qint64(0);
+        // Far too large to be a lock, and one line: it is not read whole.
+        QTest::newRow("lock file of 16 MiB") << QByteArray("\x7f garbage") << false << qint64(16 << 20);
     }
 
     void lockOfACrashedCopyIsTakenOver()
     {
         QFETCH(QByteArray, lock);
         QFETCH(bool, socketFileLeft);
+        QFETCH(qint64, lockSize);
         QTemporaryDir preferences;
         const QString folder = dataFolderOf(preferences);
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(writeFile(SingleInstance::lockFileName(folder), lock));
+        if (lockSize > 0)
+            QVERIFY(QFile::resize(SingleInstance::lockFileName(folder), lockSize));
         const QString socketFile = SingleInstance::serverName(folder);
         if (socketFileLeft) {
             QVERIFY(SocketFolder::makeReady().isEmpty());
@@ -449,6 +574,10 @@ private slots:
         QVERIFY(program);
         const QByteArray holder = readFile(SingleInstance::lockFileName(folder)).split('\n').value(0);
         QCOMPARE(holder, QByteArray::number(program->processId()));
+        if (lockSize > 0) {
+            const qint64 bytesRead = bytesReadBy(program->processId());
+            QVERIFY2(bytesRead >= 0 && bytesRead < lockSize, qPrintable(QString::number(bytesRead)));
+        }
 
         endWithStatusZero(*program);
         QVERIFY(!QFile::exists(socketFile));
@@ -457,32 +586,69 @@ private slots:
 
     // Where no lock can be made, the first copy says so once and runs on, and
     // its socket alone keeps a second copy out: the second brings the first
-    // forward and ends, also when it could lock the folder itself.
+    // forward and ends, also when it could lock the folder itself. Nothing at
+    // the lock's path is opened unless it is a file: a pipe would keep the
+    // start waiting without end. The socket finds a place of this user's also
+    // where the usual ones cannot hold it.
     void whereNoLockCanBeMadeTheSocketKeepsOneCopy_data()
     {
-        QTest::addColumn<bool>("folderInTheWay");
+        QTest::addColumn<QString>("inTheWay"); // at the lock's path; empty: nothing
+        QTest::addColumn<QString>("socketFolder");
         QTest::addColumn<QByteArray>("reason");
-        QTest::newRow("a folder where the lock file goes") << true << QByteArray("is a folder");
+        const QString usual = QStringLiteral("usual");
+        QTest::newRow("a folder where the lock file goes") << "folder" << usual << QByteArray("is a folder");
         // A file size limit stands in for a full disk; the second copy has none.
-        QTest::newRow("no file can grow") << false << QByteArray("File too large");
+        QTest::newRow("no file can grow") << QString() << usual << QByteArray("File too large");
+        QTest::newRow("a pipe where the lock file goes") << "pipe" << usual << QByteArray("is not an ordinary file");
+        QTest::newRow("a link to /dev/zero where the lock file goes")
+            << "link to /dev/zero" << usual << QByteArray("is not an ordinary file");
+        QTest::newRow("a runtime folder too long for a socket's path")
+            << "folder" << "runtime too long" << QByteArray("is a folder");
+        // Another user's folder would be refused the same way.
+        QTest::newRow("a fallback folder others may enter")
+            << "folder" << "fallback open" << QByteArray("is a folder");
+        QTest::newRow("a file where the fallback folder goes")
+            << "folder" << "fallback a file" << QByteArray("is a folder");
     }
 
     void whereNoLockCanBeMadeTheSocketKeepsOneCopy()
     {
-        QFETCH(bool, folderInTheWay);
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, socketFolder);
         QFETCH(QByteArray, reason);
         QTemporaryDir preferences;
         const QString folder = dataFolderOf(preferences);
         const QString lockFile = SingleInstance::lockFileName(folder);
-        QVERIFY(QDir().mkpath(folderInTheWay ? lockFile : folder));
+        QVERIFY(QDir().mkpath(inTheWay == QLatin1String("folder") ? lockFile : folder));
+        if (inTheWay == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0);
+        else if (inTheWay == QLatin1String("link to /dev/zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockFile));
+
+        QTemporaryDir scratch;
+        const QString temporary = QDir(scratch.path()).filePath(QStringLiteral("tmp"));
+        const QString runtime = pathOfLength(scratch.path(), 109);
+        QVERIFY(makePrivateFolder(temporary) && makePrivateFolder(runtime));
+        if (socketFolder == QLatin1String("fallback open"))
+            QVERIFY(makeFolderOpenToOthers(fallbackIn(temporary)));
+        else if (socketFolder == QLatin1String("fallback a file"))
+            QVERIFY(writeFile(fallbackIn(temporary), QByteArray()));
+        std::optional<EnvironmentSetting> runtimeSetting;
+        std::optional<EnvironmentSetting> temporarySetting;
+        if (socketFolder != QLatin1String("usual")) {
+            const bool tooLong = socketFolder == QLatin1String("runtime too long");
+            runtimeSetting.emplace("XDG_RUNTIME_DIR", tooLong ? std::optional(runtime) : std::nullopt);
+            temporarySetting.emplace("TMPDIR", temporary);
+        }
 
         std::unique_ptr<QProcess> first =
-            startRunningProgram(preferences.path(), reportingProgram(), folderInTheWay ? RLIM_INFINITY : 8);
-        QVERIFY(first);
+            launchProgram(preferences.path(), reportingProgram(), inTheWay.isEmpty() ? 8 : RLIM_INFINITY);
         const QByteArray lockMessage = "message box: Lumenor cannot lock its data folder";
         QByteArray firstSaid;
         QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains(lockMessage), 60000);
         QVERIFY2(firstSaid.contains(lockFile.toLocal8Bit()) && firstSaid.contains(reason), firstSaid.constData());
+        QVERIFY2(firstSaid.contains("from another login or another computer"), firstSaid.constData());
+        QVERIFY2(!firstSaid.contains("cannot listen"), firstSaid.constData());
 
         std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
         QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
@@ -490,7 +656,7 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         const QByteArray secondSaid = second->readAllStandardError();
         QVERIFY2(!secondSaid.contains("message box:"), secondSaid.constData());
-        QCOMPARE(QFileInfo(lockFile).isDir(), folderInTheWay); // the second let go of the lock it took
+        QCOMPARE(QFileInfo(lockFile).isDir(), inTheWay == QLatin1String("folder")); // the second let go of the lock it took
 
         QCOMPARE(first->state(), QProcess::Running);
         QVERIFY(programAnswers(preferences.path()));
@@ -551,34 +717,55 @@ private slots:
         QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
     }
 
-    // A copy that cannot listen runs on with its lock and says so on stderr; a
-    // second copy cannot reach it and says that it does not answer.
-    void aCopyThatCannotListenRunsOnAndSaysSo()
+    // Where a program of another user holds the abstract name, and the socket
+    // folder is that user's too, a copy cannot listen and says why on stderr.
+    // With the lock, a second start says that the first does not answer;
+    // without it, each copy tells the user plainly what a second start does.
+    void aCopyThatCannotListenSaysSo_data()
     {
-        QTemporaryDir preferences;
-        QTemporaryDir temporaryFolder;
-        // Another user's folder would be refused the same way.
-        const QString socketFolder = QDir(temporaryFolder.path()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
-        QVERIFY(QDir().mkpath(socketFolder));
-        QVERIFY(QFile::setPermissions(socketFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                        | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
-                                                        | QFile::ExeOther));
-        const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
-        const EnvironmentSetting temporary("TMPDIR", temporaryFolder.path());
+        QTest::addColumn<bool>("lockable");
+        QTest::newRow("with the lock") << true;
+        QTest::newRow("where no lock can be made") << false;
+    }
 
-        std::unique_ptr<QProcess> first = launchProgram(preferences.path());
-        const QString lockFile = SingleInstance::lockFileName(dataFolderOf(preferences));
+    void aCopyThatCannotListenSaysSo()
+    {
+        QFETCH(bool, lockable);
+        if (::getuid() != 0)
+            QSKIP("Only root can run a program as another user.");
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QString lockFile = SingleInstance::lockFileName(folder);
+        QVERIFY(QDir().mkpath(lockable ? folder : lockFile));
+        QTemporaryDir temporary;
+        const QString fallback = fallbackIn(temporary.path());
+        QVERIFY(makePrivateFolder(fallback));
+        QCOMPARE(::chown(QFile::encodeName(fallback).constData(), kNobody, kNobody), 0);
+        const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+        const EnvironmentSetting temporarySetting("TMPDIR", temporary.path());
+        const AnotherUsersListener squatter(SingleInstance::abstractServerName(folder).toUtf8());
+        QVERIFY(squatter.listening());
+
+        std::unique_ptr<QProcess> first = launchProgram(preferences.path(), reportingProgram());
+        const QByteArray plainMessage = "starting Lumenor again would open a second copy that can write over this "
+                                        "one's bookmarks";
+        const QByteArray wanted = lockable ? QByteArray("Lumenor cannot listen") : plainMessage;
         QByteArray firstSaid;
-        QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains("Lumenor cannot listen"), 60000);
-        QVERIFY2(firstSaid.contains(socketFolder.toLocal8Bit()), firstSaid.constData());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lockFile), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains(wanted), 60000);
+        QVERIFY2(firstSaid.contains("is held by a program of another user"), firstSaid.constData());
 
         std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
-        QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
-        QCOMPARE(second->exitCode(), 0);
-        const QByteArray said = second->readAllStandardError();
-        QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
-        QVERIFY2(said.contains(lockFile.toLocal8Bit()), said.constData());
+        if (lockable) {
+            QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
+            QCOMPARE(second->exitCode(), 0);
+            const QByteArray said = second->readAllStandardError();
+            QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
+            QVERIFY2(said.contains(lockFile.toLocal8Bit()), said.constData());
+        } else {
+            QByteArray said;
+            QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError()).contains(plainMessage), 60000);
+            endWithStatusZero(*second);
+        }
         QCOMPARE(first->state(), QProcess::Running);
         endWithStatusZero(*first);
     }
@@ -607,39 +794,101 @@ private slots:
     }
 
     // The socket lives in the user's runtime folder when only the user can
-    // enter it, and otherwise in a folder named with the user id.
+    // enter it and a socket's path there is short enough; otherwise in a
+    // folder named with the user id in the temporary folder; where that folder
+    // cannot hold it either, under a name in the abstract namespace.
     void theSocketLivesInTheUsersOwnFolder_data()
     {
         QTest::addColumn<QString>("runtimeFolder");
-        QTest::addColumn<bool>("used");
-        QTest::newRow("private runtime folder") << QStringLiteral("private") << true;
-        QTest::newRow("runtime folder others may enter") << QStringLiteral("open") << false;
-        QTest::newRow("runtime folder missing") << QStringLiteral("missing") << false;
-        QTest::newRow("runtime folder a file") << QStringLiteral("file") << false;
-        QTest::newRow("runtime folder not set") << QStringLiteral("unset") << false;
+        QTest::addColumn<QString>("fallbackFolder");
+        QTest::addColumn<QString>("place"); // runtime, fallback or abstract
+        const QString missing = QStringLiteral("missing");
+        QTest::newRow("private runtime folder") << "private" << missing << "runtime";
+        QTest::newRow("runtime folder others may enter") << "open" << missing << "fallback";
+        // Qt makes it, closed to others, as the program starts.
+        QTest::newRow("runtime folder missing") << missing << missing << "runtime";
+        QTest::newRow("runtime folder a file") << "file" << missing << "fallback";
+        QTest::newRow("runtime folder not set") << "unset" << missing << "fallback";
+        QTest::newRow("runtime folder too long for a socket's path") << "too long" << missing << "fallback";
+        QTest::newRow("fallback folder others may enter") << "unset" << "open" << "abstract";
+        QTest::newRow("fallback folder a file") << "unset" << "file" << "abstract";
+        QTest::newRow("temporary folder too long for a socket's path") << "unset" << "too long" << "abstract";
     }
 
     void theSocketLivesInTheUsersOwnFolder()
     {
         QFETCH(QString, runtimeFolder);
-        QFETCH(bool, used);
+        QFETCH(QString, fallbackFolder);
+        QFETCH(QString, place);
+        QTemporaryDir preferences;
         QTemporaryDir scratch;
-        const QString runtime = QDir(scratch.path()).filePath(QStringLiteral("runtime"));
-        const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
-        if (runtimeFolder == QLatin1String("private") || runtimeFolder == QLatin1String("open")) {
-            QVERIFY(QDir().mkpath(runtime));
-            const QFile::Permissions others = QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-            QVERIFY(QFile::setPermissions(runtime, runtimeFolder == QLatin1String("private") ? owner : owner | others));
-        } else if (runtimeFolder == QLatin1String("file")) {
+        // A socket's path holds at most 106 bytes: a folder of 109, or one of 80
+        // with "/lumenor-" and the user id, leaves no room for a name.
+        const QString runtime = runtimeFolder == QLatin1String("too long")
+            ? pathOfLength(scratch.path(), 109)
+            : QDir(scratch.path()).filePath(QStringLiteral("runtime"));
+        const QString temporary = fallbackFolder == QLatin1String("too long")
+            ? pathOfLength(scratch.path(), 80)
+            : QDir(scratch.path()).filePath(QStringLiteral("tmp"));
+        const QString fallback = fallbackIn(temporary);
+        QVERIFY(makePrivateFolder(temporary));
+        if (runtimeFolder == QLatin1String("private") || runtimeFolder == QLatin1String("too long"))
+            QVERIFY(makePrivateFolder(runtime));
+        else if (runtimeFolder == QLatin1String("open"))
+            QVERIFY(makeFolderOpenToOthers(runtime));
+        else if (runtimeFolder == QLatin1String("file"))
             QVERIFY(writeFile(runtime, QByteArray()));
-        }
-        const EnvironmentSetting setting("XDG_RUNTIME_DIR",
-                                         runtimeFolder == QLatin1String("unset") ? std::nullopt : std::optional(runtime));
+        if (fallbackFolder == QLatin1String("open"))
+            QVERIFY(makeFolderOpenToOthers(fallback));
+        else if (fallbackFolder == QLatin1String("file"))
+            QVERIFY(writeFile(fallback, QByteArray()));
+        const EnvironmentSetting runtimeSetting(
+            "XDG_RUNTIME_DIR", runtimeFolder == QLatin1String("unset") ? std::nullopt : std::optional(runtime));
+        const EnvironmentSetting temporarySetting("TMPDIR", temporary);
 
-        const QFileInfo socket(SingleInstance::serverName(scratch.path()));
-        const QString fallback = QDir(QDir::tempPath()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
-        QCOMPARE(socket.path(), used ? runtime : fallback);
-        QVERIFY(socket.fileName().startsWith(QLatin1String("lumenor-")));
+        std::unique_ptr<QProcess> program = startRunningProgram(preferences.path());
+        QVERIFY(program);
+        const QStringList addresses = listeningAddressesOf(program->processId());
+        QCOMPARE(addresses.size(), 1);
+        const QString &address = addresses.first();
+        if (place == QLatin1String("abstract")) {
+            QVERIFY2(address.startsWith(QStringLiteral("@lumenor-%1-").arg(::getuid())), qPrintable(address));
+        } else {
+            QCOMPARE(QFileInfo(address).path(), place == QLatin1String("runtime") ? runtime : fallback);
+            QVERIFY2(QFileInfo(address).fileName().startsWith(QLatin1String("lumenor-")), qPrintable(address));
+        }
+        endWithStatusZero(*program);
+    }
+
+    // Connections that never send their line are closed in the end, however
+    // many come, and the program still answers a later copy.
+    void connectionsThatSayNothingAreClosed()
+    {
+        QTemporaryDir preferences;
+        std::unique_ptr<QProcess> program = startRunningProgram(preferences.path());
+        QVERIFY(program);
+        const QStringList addresses = listeningAddressesOf(program->processId());
+        QCOMPARE(addresses.size(), 1);
+        const QString &address = addresses.first();
+        std::vector<std::unique_ptr<QLocalSocket>> silent;
+        for (int i = 0; i < 20; ++i) {
+            auto connection = std::make_unique<QLocalSocket>();
+            if (address.startsWith(QLatin1Char('@'))) {
+                connection->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+                connection->connectToServer(address.mid(1));
+            } else {
+                connection->connectToServer(address);
+            }
+            QVERIFY(connection->waitForConnected(60000));
+            silent.push_back(std::move(connection));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(silent.cbegin(), silent.cend(),
+                                             [](const auto &connection) {
+                                                 return connection->state() == QLocalSocket::UnconnectedState;
+                                             }),
+                                 60000);
+        QVERIFY(programAnswers(preferences.path()));
+        endWithStatusZero(*program);
     }
 };
 
