@@ -7,7 +7,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +70,26 @@ void saveBytes(const QString &path, const QByteArray &bytes, const QString &what
         throw fileError(what, path, file.errorString());
 }
 
+// Opens `path` for reading only when it is an ordinary file: opening a pipe
+// would wait for a writer without end, and a device could be read without end.
+// The open itself does not wait, whatever lies at the path.
+void openOrdinaryFile(QFile &file, const QString &path, const QString &what)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw fileError(what, path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw fileError(what, path, QStringLiteral("it is not an ordinary file"));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw fileError(what, path, file.errorString());
+    }
+}
+
 bool isFileNameCharacter(QChar c)
 {
     return c != u'/' && c != u'\\' && c != u':' && c.unicode() >= 0x20 && c.unicode() != 0x7f;
@@ -112,11 +138,10 @@ QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries)
 
 QList<BookmarkEntry> readBookmarkFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.exists())
+    QFile file;
+    if (!QFileInfo::exists(path))
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
+    openOrdinaryFile(file, path, QStringLiteral("The bookmark list could not be read from"));
     const QByteArray bytes = file.readAll();
     // A list read only in part must never be taken for the whole list.
     if (file.error() != QFileDevice::NoError || !file.atEnd())
@@ -139,9 +164,8 @@ QString commentFilePath(const QString &folder, const QString &positionText)
 
 QString readCommentFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError(QStringLiteral("The comment could not be read from"), path, file.errorString());
+    QFile file;
+    openOrdinaryFile(file, path, QStringLiteral("The comment could not be read from"));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw fileError(QStringLiteral("The comment could not be read from"), path, file.errorString());

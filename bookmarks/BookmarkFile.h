@@ -31,7 +31,8 @@ QString decodeText(QByteArrayView bytes);
 
 // The bookmarks of the list file at `path`, read whole whatever its size; none
 // when the file is missing. Raises ProgramError when the file is there but
-// cannot be read to its end.
+// cannot be read to its end, or is not an ordinary file (a folder, a pipe, a
+// device), which is never opened in a way that could wait.
 QList<BookmarkEntry> readBookmarkFile(const QString &path);
 // Writes the list to a new file that then takes the old one's place, so a
 // failed or interrupted save leaves the old list whole. Creates the folder
@@ -44,7 +45,8 @@ void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries)
 // text comes from the list file and must never reach a file elsewhere.
 QString commentFilePath(const QString &folder, const QString &positionText);
 
-// Reads a comment file whole. Raises ProgramError when it exists but cannot be read.
+// Reads a comment file whole. Raises ProgramError when it exists but cannot be
+// read or is not an ordinary file, as for the list.
 QString readCommentFile(const QString &path);
 // Stores a comment exactly as given, in UTF-8, in place of the old file
 // (written anew, then moved over it). Raises ProgramError when it cannot.

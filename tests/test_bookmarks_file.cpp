@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <functional>
+#include <sys/stat.h>
+
 using namespace bookmarkTest;
 using Entries = QList<BookmarkEntry>;
 Q_DECLARE_METATYPE(BookmarkEntry)
@@ -111,6 +114,38 @@ private slots:
         QCOMPARE(entries.size(), (bytes.size() - 7) / pair.size() + 1);
         QCOMPARE(entries.last(), (BookmarkEntry{"Last", "7"}));
         QCOMPARE(formatBookmarkList(entries), bytes);
+    }
+
+    // Nothing but an ordinary file is opened: a pipe would make the start wait
+    // for a writer without end, and /dev/zero would be read without end.
+    void onlyOrdinaryFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a link to an endless device") << "link to /dev/zero";
+        QTest::newRow("a folder") << "folder";
+    }
+    void onlyOrdinaryFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")}) {
+            const QByteArray name = QFile::encodeName(path);
+            if (kind == QStringLiteral("pipe"))
+                QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+            else if (kind == QStringLiteral("folder"))
+                QVERIFY(QDir().mkpath(path));
+            else
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        }
+        for (const auto &read : {std::function<void()>([] { readBookmarkFile(dataFile("lumenor.txt")); }),
+                                 std::function<void()>([] { readCommentFile(commentPath("7")); })}) {
+            try {
+                read();
+                QFAIL("read");
+            } catch (const ProgramError &error) {
+                QVERIFY2(error.message().contains("not an ordinary file"), qPrintable(error.message()));
+            }
+        }
     }
 
     void missingListFileReadsAsNoBookmarks() { QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty()); }
