@@ -118,7 +118,7 @@ QByteArray gzipBomb(qsizetype size)
 class FeedServer : public QObject
 {
 public:
-    enum class Behaviour { Reply, Silent, Trickle, ResetMidReply, Endless };
+    enum class Behaviour { Reply, CutReply, Silent, Trickle, ResetMidReply, Endless };
 
     explicit FeedServer(Behaviour behaviour, const QByteArray &reply = {}) : m_behaviour(behaviour), m_reply(reply)
     {
@@ -161,6 +161,16 @@ private:
         case Behaviour::Reply:
             socket->write(m_reply);
             socket->disconnectFromHost();
+            return;
+        case Behaviour::CutReply:
+            // The connection ends a while after the part. When both arrive
+            // together, Qt can now and then take a chunked body cut short for
+            // a whole one, and nothing it hands the program tells the two
+            // apart; the pause lets the rows test what the program does with
+            // a cut that Qt reports.
+            socket->write(m_reply);
+            socket->flush();
+            QTimer::singleShot(300, socket, [socket] { socket->disconnectFromHost(); });
             return;
         case Behaviour::Silent:
             return;
@@ -715,7 +725,8 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(int, code);
-        FeedServer server(FeedServer::Behaviour::Reply, reply);
+        const bool cut = code == QNetworkReply::RemoteHostClosedError;
+        FeedServer server(cut ? FeedServer::Behaviour::CutReply : FeedServer::Behaviour::Reply, reply);
         setUpdateFeedUrl(server.url());
         CheckRun run;
         run.questionAnswer = QStringLiteral("OK");
