@@ -138,9 +138,9 @@ QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries)
 
 QList<BookmarkEntry> readBookmarkFile(const QString &path)
 {
-    QFile file;
     if (!QFileInfo::exists(path))
         return {};
+    QFile file;
     openOrdinaryFile(file, path, QStringLiteral("The bookmark list could not be read from"));
     const QByteArray bytes = file.readAll();
     // A list read only in part must never be taken for the whole list.

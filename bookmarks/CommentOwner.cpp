@@ -8,9 +8,9 @@
 
 namespace {
 
-const QString kNoBookmarkForText = QStringLiteral(
-    "The text in the comment field belongs to no bookmark, so it cannot be saved. "
-    "Add a bookmark to keep it: a new bookmark takes the text in the comment field.");
+// Text typed with no bookmark chosen: what the user can do about it.
+const QString kAddABookmarkToKeepIt =
+    QStringLiteral("Add a bookmark to keep it: a new bookmark takes the text in the comment field.");
 
 ProgramError noCommentFile(const QString &positionText)
 {
@@ -101,7 +101,8 @@ bool CommentOwner::offerEdit(bool evenWithoutBookmark)
         if (!evenWithoutBookmark)
             return true;
         if (titleRowText()
-            && askQuestion(kNoBookmarkForText
+            && askQuestion(QStringLiteral("The text in the comment field belongs to no bookmark, so it cannot be saved. ")
+                               + kAddABookmarkToKeepIt
                                + QStringLiteral("\n\nLet the text go? Choose Cancel to keep it in the comment field."),
                            kAskOkCancel)
                 != kAnswerOk)
@@ -223,8 +224,8 @@ QStringList CommentOwner::storeBeforeEnd()
     if (m_bookmarkIndex <= 0) {
         if (!titleRowText())
             return {};
-        return {QStringLiteral("The text in the comment field belongs to no bookmark, so it was not saved. "
-                               "Add a bookmark to keep it: a new bookmark takes the text in the comment field.")};
+        return {QStringLiteral("The text in the comment field belongs to no bookmark, so it was not saved. ")
+                + kAddABookmarkToKeepIt};
     }
     try {
         storeEdit();

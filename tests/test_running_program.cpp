@@ -293,6 +293,19 @@ private slots:
     }
 
 private:
+    // Reads the process's standard output into `out` until `wanted` is there;
+    // false when the process ends first or a minute goes by.
+    static bool readUntil(QProcess &process, const QByteArray &wanted, QByteArray &out)
+    {
+        return QTest::qWaitFor(
+                   [&] {
+                       out += process.readAllStandardOutput();
+                       return out.contains(wanted) || process.state() == QProcess::NotRunning;
+                   },
+                   60000)
+            && out.contains(wanted);
+    }
+
     // The script's program with bookmark A at line 200 ("storedA") and B at
     // 400 ("b-old"); ready once its script has reached `wanted` on stdout.
     static std::unique_ptr<QProcess> runScriptUntil(const QTemporaryDir &preferences, const QStringList &arguments,
@@ -306,13 +319,7 @@ private:
         std::unique_ptr<QProcess> program =
             launchProgram(preferences.path(), QStringLiteral(LUMENOR_SCRIPTED_PATH), fileSizeLimit, arguments);
         QByteArray out;
-        const bool reached = QTest::qWaitFor(
-            [&] {
-                out += program->readAllStandardOutput();
-                return out.contains(wanted) || program->state() == QProcess::NotRunning;
-            },
-            60000);
-        if (!reached || !out.contains(wanted)) {
+        if (!readUntil(*program, wanted, out)) {
             qWarning("The script did not reach %s: %s", wanted.constData(), out.constData());
             return nullptr;
         }
@@ -401,13 +408,7 @@ private:
         // once it takes clients.
         server->start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
         QByteArray out;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                out += server->readAllStandardOutput();
-                return out.contains('\n') || server->state() == QProcess::NotRunning;
-            },
-            60000);
-        if (!settled || !out.contains('\n')) {
+        if (!readUntil(*server, "\n", out)) {
             qWarning("Xvfb did not start: %s", server->readAllStandardError().constData());
             return nullptr;
         }
@@ -427,13 +428,7 @@ private:
         program->setProcessEnvironment(environment);
         program->start(QStringLiteral(LUMENOR_SCRIPTED_PATH), {script});
         QByteArray out;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                out += program->readAllStandardOutput();
-                return out.contains(wanted) || program->state() == QProcess::NotRunning;
-            },
-            60000);
-        if (!settled || !out.contains(wanted)) {
+        if (!readUntil(*program, wanted, out)) {
             qWarning("The script did not reach %s: %s %s", wanted.constData(), out.constData(),
                      program->readAllStandardError().constData());
             return nullptr;
