@@ -8,10 +8,6 @@
 
 namespace {
 
-// Text typed with no bookmark chosen: what the user can do about it.
-const QString kAddABookmarkToKeepIt =
-    QStringLiteral("Add a bookmark to keep it: a new bookmark takes the text in the comment field.");
-
 ProgramError noCommentFile(const QString &positionText)
 {
     // The text comes from the list file and may be of any length.
@@ -81,7 +77,12 @@ void CommentOwner::savePlist2(const QString &position)
         setFieldText(QStringLiteral(" "));
 }
 
-bool CommentOwner::titleRowText() const
+QString CommentOwner::addABookmarkToKeepIt()
+{
+    return QStringLiteral("Add a bookmark to keep it: a new bookmark takes the text in the comment field.");
+}
+
+bool CommentOwner::holdsTextOfNoBookmark() const
 {
     return m_commentDirty && m_bookmarkIndex <= 0 && !m_window.Comments()->Text().trimmed().isEmpty();
 }
@@ -89,20 +90,27 @@ bool CommentOwner::titleRowText() const
 bool CommentOwner::fieldIsFor(const QString &position) const
 {
     if (m_bookmarkIndex <= 0)
-        return titleRowText();
+        return holdsTextOfNoBookmark();
     return m_commentDirty && positionOf(m_bookmarkIndex) == position;
+}
+
+void CommentOwner::dropEditTakenBack()
+{
+    if (m_commentDirty && m_window.Comments()->Text() == m_storedText)
+        dropEdit();
 }
 
 bool CommentOwner::offerEdit(bool evenWithoutBookmark)
 {
+    dropEditTakenBack();
     if (!m_commentDirty)
         return true;
     if (m_bookmarkIndex <= 0) {
         if (!evenWithoutBookmark)
             return true;
-        if (titleRowText()
+        if (holdsTextOfNoBookmark()
             && askQuestion(QStringLiteral("The text in the comment field belongs to no bookmark, so it cannot be saved. ")
-                               + kAddABookmarkToKeepIt
+                               + addABookmarkToKeepIt()
                                + QStringLiteral("\n\nLet the text go? Choose Cancel to keep it in the comment field."),
                            kAskOkCancel)
                 != kAnswerOk)
@@ -140,6 +148,23 @@ void CommentOwner::emptyField()
     m_commentDirty = false;
 }
 
+void CommentOwner::showTitleRowInMenu()
+{
+    m_window.state.suppressBookmarkChange = true;
+    m_window.Bookmarks()->setListIndex(0);
+    m_window.state.suppressBookmarkChange = false;
+}
+
+void CommentOwner::textMoved()
+{
+    if (holdsTextOfNoBookmark())
+        return;
+    m_bookmarkIndex = 0;
+    m_storedText.clear();
+    emptyField();
+    showTitleRowInMenu();
+}
+
 void CommentOwner::clearField() { setFieldText(QString()); }
 
 void CommentOwner::storeEdit()
@@ -173,11 +198,20 @@ CommentOwner::NewBookmarkComment CommentOwner::prepareNewBookmark(const QString 
         // A field emptied by the program replaces nothing; any other text
         // replaces a stored comment only on the user's word.
         keepStored = typed.trimmed().isEmpty() && !ownText;
-        if (!keepStored)
-            keepStored = askQuestion(QStringLiteral("A comment is already stored for this place. "
-                                                    "Do you want to replace it with the text in the comment field?"),
-                                     kAskYesNo)
-                != kAnswerYes;
+        if (!keepStored) {
+            const int answer = askQuestion(
+                QStringLiteral("A comment is already stored for this place. "
+                               "Do you want to replace it with the text in the comment field?\n\n%1 "
+                               "Cancel adds no bookmark; the text stays in the comment field.")
+                    .arg(otherEdit ? QStringLiteral("No keeps the stored comment; your edit is then offered to its "
+                                                    "own bookmark.")
+                                   : QStringLiteral("No keeps the stored comment and lets the text in the comment "
+                                                    "field go.")),
+                kAskYesNoCancel);
+            if (answer == kAnswerCancel)
+                return {NewBookmarkComment::Cancelled, {}, {}, false};
+            keepStored = answer == kAnswerNo;
+        }
     }
     if (keepStored) {
         // The field is about to show the stored comment: an edit of another
@@ -199,6 +233,8 @@ void CommentOwner::takeNewBookmark(int row, const NewBookmarkComment &comment)
     switch (comment.kind) {
     case NewBookmarkComment::FieldStored:
         break; // stored already, with the field as it is
+    case NewBookmarkComment::Cancelled:
+        break; // no bookmark is added then
     case NewBookmarkComment::StoredKept:
         m_storedText = comment.text;
         setFieldText(comment.text);
@@ -216,16 +252,14 @@ void CommentOwner::takeNewBookmark(int row, const NewBookmarkComment &comment)
 
 QStringList CommentOwner::storeBeforeEnd()
 {
-    // An edit that came back to the stored text has nothing left to store.
-    if (m_commentDirty && m_storedText == m_window.Comments()->Text())
-        dropEdit();
+    dropEditTakenBack();
     if (!m_commentDirty)
         return {};
     if (m_bookmarkIndex <= 0) {
-        if (!titleRowText())
+        if (!holdsTextOfNoBookmark())
             return {};
         return {QStringLiteral("The text in the comment field belongs to no bookmark, so it was not saved. ")
-                + kAddABookmarkToKeepIt};
+                + addABookmarkToKeepIt()};
     }
     try {
         storeEdit();

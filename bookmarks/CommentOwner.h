@@ -31,6 +31,10 @@ public:
     // The field's change handler: a change the program did not make itself is
     // the user's edit.
     void fieldChanged();
+    // The field holds text the user typed with no bookmark chosen.
+    bool holdsTextOfNoBookmark() const;
+    // What the user can do with text of no bookmark.
+    static QString addABookmarkToKeepIt();
 
     // Settles an edit before the field is given to something else. An edit
     // of a bookmark's comment is offered to it ("Do you want to update your
@@ -50,6 +54,11 @@ public:
     void showRow(int row);
     // The program empties the field; the field stays with its row, unmarked.
     void emptyField();
+    // The text moved away from the chosen bookmark's place, after the edit was
+    // settled: the field is emptied and lets go of the bookmark, and the menu
+    // shows its title row as the program's own change. Text of no bookmark
+    // stays in the field, still marked.
+    void textMoved();
     // Empties the field at the user's request, as the program's own change:
     // an edit stays an edit (now of an empty comment).
     void clearField();
@@ -68,7 +77,8 @@ public:
         enum Kind {
             FieldStored,     // the field's text was stored as the new bookmark's comment
             StoredKept,      // the comment stored at the place stays; the field shows it
-            StoredUnreadable // the stored comment could not be read and was left as it is
+            StoredUnreadable, // the stored comment could not be read and was left as it is
+            Cancelled         // the user chose to add no bookmark; nothing changed
         } kind = FieldStored;
         QString text;         // the kept comment (StoredKept)
         QString reason;       // why the stored comment could not be read (StoredUnreadable)
@@ -100,7 +110,10 @@ private:
     // bookmark there, or text typed with no bookmark chosen (a new bookmark
     // takes it).
     bool fieldIsFor(const QString &position) const;
-    bool titleRowText() const;
+    // An edit that came back to the stored text has nothing left to store.
+    void dropEditTakenBack();
+    // The menu shows its title row, as the program's own change.
+    void showTitleRowInMenu();
 
     Window1 &m_window;
     int m_bookmarkIndex = 0;

@@ -11,10 +11,10 @@ void Window1::ClearComment_Action()
 
 void Window1::UpdateComment_Action()
 {
-    if (Bookmarks()->ListIndex() <= 0) {
+    if (m_commentOwner.bookmarkIndex() <= 0) {
         // A comment is kept only with a bookmark: the title row has none to keep it.
-        showMessage(QStringLiteral("No bookmark is chosen, so the comment was not saved; it stays in the field. "
-                                   "Add a bookmark to keep it: a new bookmark takes the text in the comment field."));
+        showMessage(QStringLiteral("No bookmark is chosen, so the comment was not saved; it stays in the field. ")
+                    + CommentOwner::addABookmarkToKeepIt());
         return;
     }
     m_commentOwner.storeEdit();

@@ -75,6 +75,10 @@ void MyBookmark::Enter_Action()
                         .arg(error.message()));
         return;
     }
+    if (comment.kind == CommentOwner::NewBookmarkComment::Cancelled) {
+        MyBookmarkInstance()->Close();
+        return;
+    }
 
     main->state.suppressBookmarkChange = true;
     main->state.newBookmarkName = BookmarkField()->Text();
@@ -89,8 +93,8 @@ void MyBookmark::Enter_Action()
         showMessage(QStringLiteral("The bookmark was added.\n\n%1\n\nThe comment stored there was left as it is.%2")
                         .arg(comment.reason,
                              comment.editKept ? QStringLiteral("\n\nThe text in the comment field was not stored; it "
-                                                               "stays in the field. Update Comment, or the close, "
-                                                               "stores it in place of the comment that could not be read.")
+                                                               "stays in the field. Update Comment and the close try "
+                                                               "to store it there, and say so if they cannot.")
                                               : QString()));
     main->saveBookmarksNow();
 }

@@ -43,6 +43,13 @@ int askQuestion(const QString &text, int buttonCode)
         box->setEscapeButton(QMessageBox::Cancel);
         return box->exec() == QMessageBox::Ok ? kAnswerOk : kAnswerCancel;
     }
+    if (buttonCode == kAskYesNoCancel) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Yes);
+        box->setEscapeButton(QMessageBox::Cancel);
+        const int pressed = box->exec();
+        return pressed == QMessageBox::Yes ? kAnswerYes : pressed == QMessageBox::No ? kAnswerNo : kAnswerCancel;
+    }
     box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);

@@ -2,7 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "reading/BookTable.h"
-#include "reading/CommentReset.h"
+#include "reading/CommentBeforeMove.h"
 #include "reading/VerseMarker.h"
 
 using namespace BookTable;
@@ -23,7 +23,7 @@ void Window1::Verse_TextChange()
 
 void Window1::Jump_Action()
 {
-    emptyCommentAsOwnChange(*this);
+    letCommentGoBeforeMove(*this);
     setDefaultButton(Jump(), false);
     FindCount()->SetText(QString());
     AdHocHits()->SetText(QString());

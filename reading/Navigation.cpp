@@ -1,7 +1,7 @@
 #include "mainwindow/Window1.h"
 #include "platform/Strings.h"
 #include "reading/BookTable.h"
-#include "reading/CommentReset.h"
+#include "reading/CommentBeforeMove.h"
 
 using namespace BookTable;
 
@@ -13,7 +13,7 @@ constexpr int kLastStepLine = 126848;
 
 void stepTopLine(Window1 &window, int delta)
 {
-    window.commentOwner().offerEdit();
+    letCommentGoBeforeMove(window);
     ReaderTextArea *text = window.EditField1();
     int top = text->ScrollPosition() + delta;
     if (delta < 0 && top < 0)
@@ -21,7 +21,6 @@ void stepTopLine(Window1 &window, int delta)
     if (delta > 0 && top > kLastStepLine)
         top = kLastStepLine;
     text->setScrollPosition(top);
-    window.commentOwner().emptyField();
     window.Comments()->Refresh();
 }
 
@@ -29,7 +28,7 @@ void stepTopLine(Window1 &window, int delta)
 // `direction` rows away, with the neighbour's heading as the fourth visible line.
 void stepBook(Window1 &window, int direction)
 {
-    emptyCommentAsOwnChange(window);
+    letCommentGoBeforeMove(window);
     const QString name = window.Book()->Text();
     Listbox *books = window.BibleBooks();
     for (int row = 1; row <= kBookCount; ++row) {

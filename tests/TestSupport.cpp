@@ -27,6 +27,10 @@ QTimer *everyBoxTimer = nullptr;
 
 bool pressButton(QWidget *modal, const QString &buttonText)
 {
+    if (buttonText == QStringLiteral("<Escape>")) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        return true;
+    }
     const auto buttons = modal->findChildren<QAbstractButton *>();
     for (QAbstractButton *button : buttons) {
         if (button->text().remove(QLatin1Char('&')) == buttonText) {

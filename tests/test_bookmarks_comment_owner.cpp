@@ -85,6 +85,29 @@ private:
             QFAIL(qPrintable(action));
     }
 
+    // A control that moves the text away from the chosen bookmark's place.
+    static void move(Window1 *w, const QString &control)
+    {
+        if (control == QStringLiteral("Page Down"))
+            QTest::mouseClick(w->PageDown(), Qt::LeftButton);
+        else if (control == QStringLiteral("Up"))
+            QTest::mouseClick(w->Up(), Qt::LeftButton);
+        else if (control == QStringLiteral("Next Book"))
+            QTest::mouseClick(w->NextBook(), Qt::LeftButton);
+        else if (control == QStringLiteral("Find")) {
+            w->FindString()->setText(QStringLiteral("Jehalelel"));
+            QTest::mouseClick(w->Find(), Qt::LeftButton);
+        } else if (control == QStringLiteral("Jump")) {
+            w->JumpMenu()->setCurrentIndex(19);
+            w->Chap()->setText(QStringLiteral("3"));
+            QTest::mouseClick(w->Jump(), Qt::LeftButton);
+        } else {
+            QFAIL(qPrintable(control));
+        }
+    }
+
+    static QStringList moves() { return {"Page Down", "Up", "Next Book", "Find", "Jump"}; }
+
 private slots:
     void init()
     {
@@ -221,6 +244,175 @@ private slots:
         typeComment(w, "+");
         QVERIFY(w->close());
         QCOMPARE(commentBytes(place), (field + QLatin1Char('+')).toUtf8());
+    }
+
+    // A move lets go of the chosen bookmark: the field is emptied and the menu
+    // shows its title row, so what is typed next replaces no stored comment.
+    // The close then asks about it as text of no bookmark; choosing the
+    // bookmark again shows its comment as stored.
+    void aMoveLetsGoOfTheChosenBookmark_data()
+    {
+        QTest::addColumn<QString>("typed");          // before the move
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QByteArray>("fileB");       // 4001.txt after the move
+        for (const QString &control : moves()) {
+            QTest::addRow("B shown, %s", qPrintable(control)) << QString() << QStringList() << QByteArray("b-old");
+            QTest::addRow("B edited, %s, store", qPrintable(control))
+                << " edit" << QStringList{"Yes"} << QByteArray("b-old edit");
+            QTest::addRow("B edited, %s, drop", qPrintable(control)) << " edit" << QStringList{"No"} << QByteArray("b-old");
+        }
+    }
+    void aMoveLetsGoOfTheChosenBookmark()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, answers);
+        QFETCH(QByteArray, fileB);
+        const QString control = QString::fromLatin1(QTest::currentDataTag()).section(QStringLiteral(", "), 1, 1);
+        Window1 *w = openWithTwoBookmarks();
+        chooseBookmark(w, 2);
+        edit(w, typed);
+        answer(answers);
+        move(w, control);
+        stopAnsweringMessageBoxes();
+
+        QCOMPARE(shownCodes(), answers.isEmpty() ? QStringList() : QStringList{"update"});
+        QVERIFY(w->EditField1()->ScrollPosition() != 400);
+        QCOMPARE(commentBytes("400"), fileB);
+        QCOMPARE(w->Comments()->Text(), QString());
+        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 0);
+        QCOMPARE(w->Bookmarks()->ListIndex(), 0);
+
+        // What is typed now belongs to no bookmark: the close asks before it goes.
+        typeComment(w, "my addition");
+        answer({"OK"});
+        QVERIFY(w->close());
+        stopAnsweringMessageBoxes();
+        QCOMPARE(shownCodes().mid(answers.size()), QStringList{"belongs to none"});
+        QCOMPARE(commentBytes("400"), fileB);
+        QCOMPARE(commentBytes("200"), QByteArray("storedA"));
+    }
+
+    void choosingTheBookmarkAgainGoesBackToIt()
+    {
+        Window1 *w = openWithTwoBookmarks();
+        chooseBookmark(w, 2);
+        QTest::mouseClick(w->PageDown(), Qt::LeftButton);
+        QCOMPARE(w->Bookmarks()->ListIndex(), 0);
+        chooseBookmark(w, 2);
+        QCOMPARE(w->EditField1()->ScrollPosition(), 400);
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("b-old"));
+        QCOMPARE(w->commentOwner().bookmarkIndex(), 2);
+    }
+
+    // Text typed with no bookmark chosen survives every move, still marked,
+    // and a bookmark added at the new place takes it.
+    void textOfNoBookmarkSurvivesAMove_data()
+    {
+        QTest::addColumn<QString>("control");
+        for (const QString &control : moves())
+            QTest::addRow("%s", qPrintable(control)) << control;
+    }
+    void textOfNoBookmarkSurvivesAMove()
+    {
+        QFETCH(QString, control);
+        Window1 *w = openWithTwoBookmarks();
+        w->EditField1()->setScrollPosition(1000);
+        typeComment(w, "title words");
+        answer({});
+        move(w, control);
+        stopAnsweringMessageBoxes();
+        QCOMPARE(shownCodes(), QStringList());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("title words"));
+        QVERIFY(w->commentOwner().commentDirty());
+        QCOMPARE(w->Bookmarks()->ListIndex(), 0);
+
+        const QString place = QString::number(w->EditField1()->ScrollPosition());
+        QVERIFY(place != QStringLiteral("1000"));
+        addBookmark(w, "C");
+        QCOMPARE(commentBytes(place), QByteArray("title words"));
+        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->Bookmarks()->ListIndex(), 3);
+    }
+
+    // The question about replacing a stored comment has a way back: Cancel or
+    // Escape adds no bookmark and leaves the text in the field, still marked.
+    // Its No says that the text is let go.
+    void theReplaceQuestionHasAWayBack_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title row text at A's place, Cancel") << 0 << "my new words" << 200 << "Cancel" << "my new words";
+        QTest::newRow("title row text at A's place, Escape") << 0 << "my new words" << 200 << "<Escape>"
+                                                             << "my new words";
+        QTest::newRow("B edited at B's place, Cancel") << 2 << " edit" << 400 << "Cancel" << "b-old edit";
+        QTest::newRow("B edited at A's place, Escape") << 2 << " edit" << 200 << "<Escape>" << "b-old edit";
+    }
+    void theReplaceQuestionHasAWayBack()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, typed);
+        QFETCH(int, line);
+        QFETCH(QString, answer);
+        QFETCH(QString, field);
+        Window1 *w = openWithTwoBookmarks();
+        if (chosen > 0)
+            chooseBookmark(w, chosen);
+        typeComment(w, typed);
+        w->EditField1()->setScrollPosition(line); // the scroll bar leaves the field as it is
+        this->answer({answer});
+        addBookmark(w, "Dup");
+        stopAnsweringMessageBoxes();
+
+        QCOMPARE(shownCodes(), QStringList{"replace"});
+        QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B"}));
+        QCOMPARE(listBytes(), QByteArray("A\n200\nB\n400\n"));
+        QVERIFY(!MyBookmarkInstance()->isVisible());
+        QCOMPARE(w->Comments()->Text(), field);
+        QVERIFY(w->commentOwner().commentDirty());
+        QCOMPARE(w->Bookmarks()->ListIndex(), chosen);
+        QCOMPARE(commentBytes("200"), QByteArray("storedA"));
+        QCOMPARE(commentBytes("400"), QByteArray("b-old"));
+    }
+
+    void theReplaceQuestionSaysWhatNoDoes_data()
+    {
+        QTest::addColumn<int>("chosen");
+        QTest::addColumn<QString>("no");
+        QTest::newRow("title row text") << 0 << "No keeps the stored comment and lets the text in the comment field go.";
+        QTest::newRow("B's edit") << 2 << "No keeps the stored comment; your edit is then offered to its own bookmark.";
+    }
+    void theReplaceQuestionSaysWhatNoDoes()
+    {
+        QFETCH(int, chosen);
+        QFETCH(QString, no);
+        Window1 *w = openWithTwoBookmarks();
+        if (chosen > 0)
+            chooseBookmark(w, chosen);
+        typeComment(w, " words");
+        w->EditField1()->setScrollPosition(200);
+        answer({"Cancel"});
+        addBookmark(w, "Dup");
+        stopAnsweringMessageBoxes();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(no), qPrintable(shown.first()));
+    }
+
+    // An edit taken back to the stored text is no edit: choosing another
+    // bookmark asks nothing.
+    void anEditTakenBackAsksNothing()
+    {
+        Window1 *w = openWithTwoBookmarks();
+        chooseBookmark(w, 2);
+        edit(w, QStringLiteral("<typed and taken back>"));
+        answer({});
+        chooseBookmark(w, 1);
+        stopAnsweringMessageBoxes();
+        QCOMPARE(shownCodes(), QStringList());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("storedA"));
     }
 
     // A store that fails while a bookmark is added stops the add before

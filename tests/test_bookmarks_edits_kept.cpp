@@ -196,14 +196,15 @@ private slots:
             QVERIFY(w->EditField1()->ScrollPosition() != topBefore);
     }
 
-    void withNoBookmarkChosenMovingAsksNothing()
+    void withNoBookmarkChosenMovingAsksNothingAndKeepsTheText()
     {
         Window1 *w = openMainWindow();
         typeComment(w, "a note of no bookmark");
         answerEveryMessageBox("Yes", &shown);
         click(w->PageDown());
         QCOMPARE(shown, QStringList());
-        QCOMPARE(w->Comments()->Text(), QString());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("a note of no bookmark"));
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), QStringList());
     }
 

@@ -503,6 +503,8 @@ private slots:
         auto *popup = w->control<PopupMenu>(menu.toLatin1().constData());
         popup->setListIndex(1);
         w->Jump()->click();
+        if (menu == QStringLiteral("Bookmarks"))
+            popup->setListIndex(1); // the jump let go of the bookmark
         w->EditField1()->setScrollPosition(20);
         w->Comments()->setFocus();
         QTest::keyClicks(w->Comments(), QStringLiteral("edited"));

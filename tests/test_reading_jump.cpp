@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(text->ScrollPosition(), 2500);
         QCOMPARE(w->Chap()->Text(), chapter);
         QCOMPARE(w->Verse()->Text(), verse);
-        QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my note")); // text of no bookmark stays
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(w->AdHocHits()->Text(), QString());
         QVERIFY(!w->Jump()->isDefault());
     }

@@ -64,8 +64,9 @@ private slots:
         // A mouse click would give the button Qt's click focus; the handler's own part is what counts here.
         button(buttonName)->click();
         QCOMPARE(text->ScrollPosition(), to);
-        QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->commentOwner().commentDirty());
+        // Text of no bookmark stays for a bookmark added at the new place.
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my note"));
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(text->SelStart(), 1000);
         QCOMPARE(text->SelLength(), 12);
         QCOMPARE(w->Book()->Text(), QStringLiteral("OT: Job"));
@@ -108,8 +109,8 @@ private slots:
         QCOMPARE(w->NextBook()->isEnabled(), next);
         // The heading is the fourth visible line.
         QCOMPARE(text->ScrollPosition(), lineOf(headingOffset) - 3);
-        QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my note")); // text of no bookmark stays
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(text->SelStart(), 77777);
         QCOMPARE(w->JumpMenu()->ListIndex(), 5);
     }
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(text->ScrollPosition(), lineOf(206728) - 3);
     }
 
-    void aBookStepFromATextThatIsNoBookOnlyEmptiesTheComment()
+    void aBookStepFromATextThatIsNoBookChangesNothing()
     {
         w->Book()->SetText(QStringLiteral("Somewhere"));
         w->EditField1()->setScrollPosition(1234);
@@ -132,8 +133,8 @@ private slots:
         press(w->NextBook());
         QCOMPARE(w->Book()->Text(), QStringLiteral("Somewhere"));
         QCOMPARE(w->EditField1()->ScrollPosition(), 1234);
-        QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("my note")); // text of no bookmark stays
+        QVERIFY(w->commentOwner().commentDirty());
     }
 };
 

@@ -173,8 +173,8 @@ private slots:
         w->FindString()->setText(search);
         press(w->Find());
         QCOMPARE(messages, QStringList{QStringLiteral("The search string should be at least three characters!")});
-        QCOMPARE(w->Comments()->Text(), QString());
-        QVERIFY(!w->commentOwner().commentDirty());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("a note")); // text of no bookmark stays
+        QVERIFY(w->commentOwner().commentDirty());
         QCOMPARE(w->FindCount()->Text(), QString());
         QCOMPARE(w->AdHocHits()->Text(), QString());
         QCOMPARE(text->ScrollPosition(), 700);
@@ -251,13 +251,13 @@ private slots:
             press(step == u'F' ? w->Find() : step == u'N' ? w->FindAgain() : w->FindPrevious());
             const int ordinal = ordinals.at(i);
             verifyOnHit(ordinal, int(hits.size()), hits.at(ordinal - 1), int(search.size()));
-            QCOMPARE(w->Comments()->Text(), QString());
-            QVERIFY(!w->commentOwner().commentDirty());
+            QCOMPARE(w->Comments()->Text(), QStringLiteral("typed")); // text of no bookmark stays
+            QVERIFY(w->commentOwner().commentDirty());
         }
         QCOMPARE(messages, QStringList());
     }
 
-    void findNextAtTheLastHitChangesNothingButTheComment()
+    void findNextAtTheLastHitChangesNothing()
     {
         find(QStringLiteral("Tirhakah"));
         const QList<int> hits = occurrences(bibleText(), "Tirhakah");
@@ -267,7 +267,7 @@ private slots:
         w->EditField1()->setScrollPosition(42);
         w->Comments()->SetText(QStringLiteral("typed"));
         w->FindAgain_Action(); // the button is disabled: run its handler as a stray press would
-        QCOMPARE(w->Comments()->Text(), QString());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("typed")); // text of no bookmark stays
         QCOMPARE(w->FindCount()->Text(), QStringLiteral("2"));
         QCOMPARE(w->EditField1()->SelStart(), hits.at(1));
         QCOMPARE(w->EditField1()->ScrollPosition(), 42);
@@ -275,14 +275,14 @@ private slots:
         QCOMPARE(w->state.searchFrom, hits.at(1) + 2);
     }
 
-    void findPreviousBeforeTheFirstHitChangesNothingButTheComment()
+    void findPreviousBeforeTheFirstHitChangesNothing()
     {
         find(QStringLiteral("Tirhakah"));
         const int first = occurrences(bibleText(), "Tirhakah").first();
         w->EditField1()->setScrollPosition(42);
         w->Comments()->SetText(QStringLiteral("typed"));
         w->FindPrevious_Action();
-        QCOMPARE(w->Comments()->Text(), QString());
+        QCOMPARE(w->Comments()->Text(), QStringLiteral("typed")); // text of no bookmark stays
         QCOMPARE(w->FindCount()->Text(), QStringLiteral("1"));
         QCOMPARE(w->EditField1()->SelStart(), first);
         QCOMPARE(w->EditField1()->ScrollPosition(), 42);
