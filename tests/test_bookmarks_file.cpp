@@ -4,6 +4,7 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <functional>
@@ -117,33 +118,54 @@ private slots:
     }
 
     // Nothing but an ordinary file is opened: a pipe would make the start wait
-    // for a writer without end, and /dev/zero would be read without end.
-    void onlyOrdinaryFilesAreRead_data()
+    // for a writer without end, and /dev/zero would be read without end. A
+    // file far larger than any the program writes is not read at all: the
+    // list's is sized just over its bound, and so is the comment's.
+    void onlyOrdinaryFilesOfASizeTheProgramWritesAreRead_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a pipe") << "pipe";
-        QTest::newRow("a link to an endless device") << "link to /dev/zero";
-        QTest::newRow("a folder") << "folder";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe") << "pipe" << "not an ordinary file";
+        QTest::newRow("a link to an endless device") << "link to /dev/zero" << "not an ordinary file";
+        QTest::newRow("a folder") << "folder" << "not an ordinary file";
+        QTest::newRow("one byte over the largest size") << "too large" << "far larger than any such file this program writes";
     }
-    void onlyOrdinaryFilesAreRead()
+    void onlyOrdinaryFilesOfASizeTheProgramWritesAreRead()
     {
         QFETCH(QString, kind);
-        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")}) {
-            const QByteArray name = QFile::encodeName(path);
-            if (kind == QStringLiteral("pipe"))
+        QFETCH(QString, reason);
+        struct File
+        {
+            QString path;
+            qint64 largest;
+            std::function<void()> read;
+        };
+        const File files[] = {
+            {dataFile("lumenor.txt"), kLargestBookmarkListBytes, [] { readBookmarkFile(dataFile("lumenor.txt")); }},
+            {commentPath("7"), kLargestCommentBytes, [] { readCommentFile(commentPath("7")); }}};
+        for (const File &file : files) {
+            const QByteArray name = QFile::encodeName(file.path);
+            if (kind == QStringLiteral("pipe")) {
                 QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-            else if (kind == QStringLiteral("folder"))
-                QVERIFY(QDir().mkpath(path));
-            else
-                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            } else if (kind == QStringLiteral("folder")) {
+                QVERIFY(QDir().mkpath(file.path));
+            } else if (kind == QStringLiteral("too large")) {
+                QFile sparse(file.path); // no block of it is written
+                QVERIFY(sparse.open(QIODevice::WriteOnly));
+                QVERIFY(sparse.resize(file.largest + 1));
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file.path));
+            }
         }
-        for (const auto &read : {std::function<void()>([] { readBookmarkFile(dataFile("lumenor.txt")); }),
-                                 std::function<void()>([] { readCommentFile(commentPath("7")); })}) {
+        for (const File &file : files) {
             try {
-                read();
+                file.read();
                 QFAIL("read");
             } catch (const ProgramError &error) {
-                QVERIFY2(error.message().contains("not an ordinary file"), qPrintable(error.message()));
+                QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+                const QString size = QLocale(QLocale::English).toString(file.largest + 1) + QStringLiteral(" bytes");
+                if (kind == QStringLiteral("too large")) // with the size it has
+                    QVERIFY2(error.message().contains(size), qPrintable(error.message()));
             }
         }
     }
