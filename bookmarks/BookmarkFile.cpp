@@ -60,6 +60,13 @@ void saveBytes(const QString &path, const QByteArray &bytes, const QString &what
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileError(what, path, file.errorString());
+    // The new file takes the old one's permissions; whatever those were, its
+    // owner must be able to read back what is saved now, and save it again.
+    if (!file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fileError(what, path, reason);
+    }
     // QSaveFile's commit does not notice a buffered write that fails (a full
     // disk): flushing first makes that failure ours, and the old file stays.
     if (file.write(bytes) != bytes.size() || !file.flush()) {

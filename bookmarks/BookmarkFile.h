@@ -46,8 +46,10 @@ constexpr qint64 kLargestCommentBytes = 64 * 1024 * 1024;
 // never opened in a way that could wait.
 QList<BookmarkEntry> readBookmarkFile(const QString &path);
 // Writes the list to a new file that then takes the old one's place, so a
-// failed or interrupted save leaves the old list whole. Creates the folder
-// when it is missing. Raises ProgramError when the list cannot be written.
+// failed or interrupted save leaves the old list whole. The new file keeps the
+// old one's permissions, with reading and writing for its owner added. Creates
+// the folder when it is missing. Raises ProgramError when the list cannot be
+// written.
 void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries);
 
 // The comment file of a position text inside `folder`: the text followed by
@@ -61,5 +63,6 @@ QString commentFilePath(const QString &folder, const QString &positionText);
 // the list.
 QString readCommentFile(const QString &path);
 // Stores a comment exactly as given, in UTF-8, in place of the old file
-// (written anew, then moved over it). Raises ProgramError when it cannot.
+// (written anew, then moved over it, as for the list). Raises ProgramError
+// when it cannot.
 void writeCommentFile(const QString &path, const QString &comment);

@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace bookmarkTest;
@@ -193,6 +194,52 @@ private slots:
         QCOMPARE(listBytes(), old);
         QCOMPARE(commentBytes("7"), QByteArray("old comment"));
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"71.txt", "lumenor.txt"}));
+    }
+
+    // A saved file takes the old one's permissions, but its owner can always
+    // read it back and save it again. The saves run with permissions binding
+    // as for any user, but for a file its owner may not write, which only the
+    // superuser can save over.
+    void aSavedFileIsReadableAndWritableByItsOwner_data()
+    {
+        QTest::addColumn<int>("oldMode");
+        QTest::addColumn<bool>("asTheSuperuser");
+        QTest::addColumn<int>("savedMode");
+        QTest::newRow("write-only") << 0200 << false << 0600;
+        QTest::newRow("no permissions at all") << 0000 << true << 0600;
+        QTest::newRow("readable by all kept") << 0644 << false << 0644;
+        QTest::newRow("owner only kept") << 0600 << false << 0600;
+    }
+    void aSavedFileIsReadableAndWritableByItsOwner()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(bool, asTheSuperuser);
+        QFETCH(int, savedMode);
+        if (asTheSuperuser && ::geteuid() != 0)
+            QSKIP("only the superuser can save over a file its owner may not write");
+        writeList("Old\n1\n");
+        writeComment("7", "old comment");
+        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")})
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        {
+            std::optional<PermissionsBind> bind;
+            if (!asTheSuperuser)
+                bind.emplace();
+            writeBookmarkFile(dataFile("lumenor.txt"), {{"New", "2"}});
+            writeCommentFile(commentPath("7"), "new comment");
+        }
+        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")}) {
+            struct stat status = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+            QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(savedMode, 8));
+        }
+        PermissionsBind bind;
+        Entries list;
+        QString comment;
+        QVERIFY_THROWS_NO_EXCEPTION(list = readBookmarkFile(dataFile("lumenor.txt")));
+        QVERIFY_THROWS_NO_EXCEPTION(comment = readCommentFile(commentPath("7")));
+        QCOMPARE(list, (Entries{{"New", "2"}}));
+        QCOMPARE(comment, QString("new comment"));
     }
 
     void savingMakesAMissingDataFolder()
