@@ -80,11 +80,12 @@ void saveBytes(const QString &path, const QByteArray &bytes, const QString &what
 
 // Opens `path` for reading only when it is an ordinary file: opening a pipe
 // would wait for a writer without end, and a device could be read without end.
-// The open itself does not wait, whatever lies at the path. Returns the size
-// the file has when it is opened.
+// The open itself does not wait, whatever lies at the path, and a terminal
+// opened there never becomes the program's controlling terminal. Returns the
+// size the file has when it is opened.
 qint64 openOrdinaryFile(QFile &file, const QString &path, const QString &what)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw fileError(what, path, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status = {};

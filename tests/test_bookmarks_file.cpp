@@ -9,7 +9,10 @@
 
 #include <functional>
 #include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bookmarkTest;
 using Entries = QList<BookmarkEntry>;
@@ -169,6 +172,38 @@ private slots:
                     QVERIFY2(error.message().contains(size), qPrintable(error.message()));
             }
         }
+    }
+
+    // A process without a controlling terminal that leads its session takes
+    // the first terminal it opens as its own, unless told not to: the read of
+    // a terminal named as a comment file must leave the program without one.
+    void aTerminalReadIsNeverTakenAsTheControllingTerminal()
+    {
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0)
+            QSKIP("no pseudo-terminal can be made here");
+        QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const QString path = commentPath("7");
+        QVERIFY(QFile::link(QString::fromLocal8Bit(::ptsname(terminal)), path));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::setsid();
+            bool refused = false;
+            try {
+                readCommentFile(path);
+            } catch (const ProgramError &) {
+                refused = true;
+            }
+            const bool ownTerminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY) >= 0;
+            ::_exit(!refused ? 2 : ownTerminal ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(terminal);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) != 2, "the terminal was read");
+        QVERIFY2(WEXITSTATUS(status) == 0, "the read made the terminal the process's own");
     }
 
     void missingListFileReadsAsNoBookmarks() { QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty()); }
