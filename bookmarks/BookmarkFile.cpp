@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
@@ -59,6 +60,13 @@ void saveBytes(const QString &path, const QByteArray &bytes, const QString &what
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw fileError(what, path, file.errorString());
+    // The new file takes the old one's permissions; whatever those were, its
+    // owner must be able to read back what is saved now, and save it again.
+    if (!file.setPermissions(file.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw fileError(what, path, reason);
+    }
     // QSaveFile's commit does not notice a buffered write that fails (a full
     // disk): flushing first makes that failure ours, and the old file stays.
     if (file.write(bytes) != bytes.size() || !file.flush()) {
@@ -72,10 +80,12 @@ void saveBytes(const QString &path, const QByteArray &bytes, const QString &what
 
 // Opens `path` for reading only when it is an ordinary file: opening a pipe
 // would wait for a writer without end, and a device could be read without end.
-// The open itself does not wait, whatever lies at the path.
-void openOrdinaryFile(QFile &file, const QString &path, const QString &what)
+// The open itself does not wait, whatever lies at the path, and a terminal
+// opened there never becomes the program's controlling terminal. Returns the
+// size the file has when it is opened.
+qint64 openOrdinaryFile(QFile &file, const QString &path, const QString &what)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         throw fileError(what, path, QString::fromLocal8Bit(std::strerror(errno)));
     struct stat status = {};
@@ -88,6 +98,39 @@ void openOrdinaryFile(QFile &file, const QString &path, const QString &what)
         ::close(fd);
         throw fileError(what, path, file.errorString());
     }
+    return status.st_size;
+}
+
+ProgramError tooLargeError(const QString &what, const QString &path, qint64 size)
+{
+    return fileError(what, path,
+                     QStringLiteral("at %1 bytes it is far larger than any such file this program writes")
+                         .arg(QLocale(QLocale::English).toString(size)));
+}
+
+// The whole ordinary file at `path`, when it holds at most `largest` bytes.
+// Its size decides before anything is read, and a file that grows while it is
+// read is read no further than one byte beyond `largest`.
+QByteArray readWholeFile(const QString &path, qint64 largest, const QString &what)
+{
+    QFile file;
+    const qint64 size = openOrdinaryFile(file, path, what);
+    if (size > largest)
+        throw tooLargeError(what, path, size);
+    QByteArray bytes;
+    bytes.reserve(size);
+    while (bytes.size() <= largest) {
+        const QByteArray part = file.read(std::min<qint64>(largest + 1 - bytes.size(), 1024 * 1024));
+        if (part.isEmpty())
+            break;
+        bytes += part;
+    }
+    if (bytes.size() > largest)
+        throw tooLargeError(what, path, std::max<qint64>(file.size(), bytes.size()));
+    // A file read only in part must never be taken for the whole.
+    if (file.error() != QFileDevice::NoError || !file.atEnd())
+        throw fileError(what, path, file.errorString());
+    return bytes;
 }
 
 bool isFileNameCharacter(QChar c)
@@ -140,13 +183,8 @@ QList<BookmarkEntry> readBookmarkFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return {};
-    QFile file;
-    openOrdinaryFile(file, path, QStringLiteral("The bookmark list could not be read from"));
-    const QByteArray bytes = file.readAll();
-    // A list read only in part must never be taken for the whole list.
-    if (file.error() != QFileDevice::NoError || !file.atEnd())
-        throw fileError(QStringLiteral("The bookmark list could not be read from"), path, file.errorString());
-    return parseBookmarkList(bytes);
+    return parseBookmarkList(
+        readWholeFile(path, kLargestBookmarkListBytes, QStringLiteral("The bookmark list could not be read from")));
 }
 
 void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries)
@@ -164,12 +202,7 @@ QString commentFilePath(const QString &folder, const QString &positionText)
 
 QString readCommentFile(const QString &path)
 {
-    QFile file;
-    openOrdinaryFile(file, path, QStringLiteral("The comment could not be read from"));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw fileError(QStringLiteral("The comment could not be read from"), path, file.errorString());
-    return decodeText(bytes);
+    return decodeText(readWholeFile(path, kLargestCommentBytes, QStringLiteral("The comment could not be read from")));
 }
 
 void writeCommentFile(const QString &path, const QString &comment)

@@ -29,14 +29,27 @@ QByteArray formatBookmarkList(const QList<BookmarkEntry> &entries);
 // replacement character and nothing read is lost when it is written back.
 QString decodeText(QByteArrayView bytes);
 
-// The bookmarks of the list file at `path`, read whole whatever its size; none
-// when the file is missing. Raises ProgramError when the file is there but
-// cannot be read to its end, or is not an ordinary file (a folder, a pipe, a
-// device), which is never opened in a way that could wait.
+// The largest list file that is read. A bookmark is two lines: a name of at
+// most 32,767 characters (under 96 KiB in UTF-8, though a typed name is a few
+// dozen bytes) and a position of a few digits. This bound holds a million
+// bookmarks of 250-byte names; a larger file is no list this program wrote,
+// and reading it would hold up the start for minutes and take gigabytes.
+constexpr qint64 kLargestBookmarkListBytes = 256 * 1024 * 1024;
+// The largest comment file that is read: over ten times the whole Bible text,
+// far beyond any comment typed or pasted into the comment field.
+constexpr qint64 kLargestCommentBytes = 64 * 1024 * 1024;
+
+// The bookmarks of the list file at `path`, read whole; none when the file is
+// missing. Raises ProgramError when the file is there but cannot be read to
+// its end, is larger than kLargestBookmarkListBytes (it is then not read at
+// all), or is not an ordinary file (a folder, a pipe, a device), which is
+// never opened in a way that could wait.
 QList<BookmarkEntry> readBookmarkFile(const QString &path);
 // Writes the list to a new file that then takes the old one's place, so a
-// failed or interrupted save leaves the old list whole. Creates the folder
-// when it is missing. Raises ProgramError when the list cannot be written.
+// failed or interrupted save leaves the old list whole. The new file keeps the
+// old one's permissions, with reading and writing for its owner added. Creates
+// the folder when it is missing. Raises ProgramError when the list cannot be
+// written.
 void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries);
 
 // The comment file of a position text inside `folder`: the text followed by
@@ -46,8 +59,10 @@ void writeBookmarkFile(const QString &path, const QList<BookmarkEntry> &entries)
 QString commentFilePath(const QString &folder, const QString &positionText);
 
 // Reads a comment file whole. Raises ProgramError when it exists but cannot be
-// read or is not an ordinary file, as for the list.
+// read, is larger than kLargestCommentBytes or is not an ordinary file, as for
+// the list.
 QString readCommentFile(const QString &path);
 // Stores a comment exactly as given, in UTF-8, in place of the old file
-// (written anew, then moved over it). Raises ProgramError when it cannot.
+// (written anew, then moved over it, as for the list). Raises ProgramError
+// when it cannot.
 void writeCommentFile(const QString &path, const QString &comment);

@@ -4,10 +4,15 @@
 
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 
 #include <functional>
+#include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace bookmarkTest;
 using Entries = QList<BookmarkEntry>;
@@ -117,35 +122,88 @@ private slots:
     }
 
     // Nothing but an ordinary file is opened: a pipe would make the start wait
-    // for a writer without end, and /dev/zero would be read without end.
-    void onlyOrdinaryFilesAreRead_data()
+    // for a writer without end, and /dev/zero would be read without end. A
+    // file far larger than any the program writes is not read at all: the
+    // list's is sized just over its bound, and so is the comment's.
+    void onlyOrdinaryFilesOfASizeTheProgramWritesAreRead_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("a pipe") << "pipe";
-        QTest::newRow("a link to an endless device") << "link to /dev/zero";
-        QTest::newRow("a folder") << "folder";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a pipe") << "pipe" << "not an ordinary file";
+        QTest::newRow("a link to an endless device") << "link to /dev/zero" << "not an ordinary file";
+        QTest::newRow("a folder") << "folder" << "not an ordinary file";
+        QTest::newRow("one byte over the largest size") << "too large" << "far larger than any such file this program writes";
     }
-    void onlyOrdinaryFilesAreRead()
+    void onlyOrdinaryFilesOfASizeTheProgramWritesAreRead()
     {
         QFETCH(QString, kind);
-        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")}) {
-            const QByteArray name = QFile::encodeName(path);
-            if (kind == QStringLiteral("pipe"))
+        QFETCH(QString, reason);
+        struct File
+        {
+            QString path;
+            qint64 largest;
+            std::function<void()> read;
+        };
+        const File files[] = {
+            {dataFile("lumenor.txt"), kLargestBookmarkListBytes, [] { readBookmarkFile(dataFile("lumenor.txt")); }},
+            {commentPath("7"), kLargestCommentBytes, [] { readCommentFile(commentPath("7")); }}};
+        for (const File &file : files) {
+            const QByteArray name = QFile::encodeName(file.path);
+            if (kind == QStringLiteral("pipe")) {
                 QCOMPARE(::mkfifo(name.constData(), 0600), 0);
-            else if (kind == QStringLiteral("folder"))
-                QVERIFY(QDir().mkpath(path));
-            else
-                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        }
-        for (const auto &read : {std::function<void()>([] { readBookmarkFile(dataFile("lumenor.txt")); }),
-                                 std::function<void()>([] { readCommentFile(commentPath("7")); })}) {
-            try {
-                read();
-                QFAIL("read");
-            } catch (const ProgramError &error) {
-                QVERIFY2(error.message().contains("not an ordinary file"), qPrintable(error.message()));
+            } else if (kind == QStringLiteral("folder")) {
+                QVERIFY(QDir().mkpath(file.path));
+            } else if (kind == QStringLiteral("too large")) {
+                QFile sparse(file.path); // no block of it is written
+                QVERIFY(sparse.open(QIODevice::WriteOnly));
+                QVERIFY(sparse.resize(file.largest + 1));
+            } else {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file.path));
             }
         }
+        for (const File &file : files) {
+            try {
+                file.read();
+                QFAIL("read");
+            } catch (const ProgramError &error) {
+                QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+                const QString size = QLocale(QLocale::English).toString(file.largest + 1) + QStringLiteral(" bytes");
+                if (kind == QStringLiteral("too large")) // with the size it has
+                    QVERIFY2(error.message().contains(size), qPrintable(error.message()));
+            }
+        }
+    }
+
+    // A process without a controlling terminal that leads its session takes
+    // the first terminal it opens as its own, unless told not to: the read of
+    // a terminal named as a comment file must leave the program without one.
+    void aTerminalReadIsNeverTakenAsTheControllingTerminal()
+    {
+        const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0)
+            QSKIP("no pseudo-terminal can be made here");
+        QVERIFY(::grantpt(terminal) == 0 && ::unlockpt(terminal) == 0);
+        const QString path = commentPath("7");
+        QVERIFY(QFile::link(QString::fromLocal8Bit(::ptsname(terminal)), path));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            ::setsid();
+            bool refused = false;
+            try {
+                readCommentFile(path);
+            } catch (const ProgramError &) {
+                refused = true;
+            }
+            const bool ownTerminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY) >= 0;
+            ::_exit(!refused ? 2 : ownTerminal ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(terminal);
+        QVERIFY(WIFEXITED(status));
+        QVERIFY2(WEXITSTATUS(status) != 2, "the terminal was read");
+        QVERIFY2(WEXITSTATUS(status) == 0, "the read made the terminal the process's own");
     }
 
     void missingListFileReadsAsNoBookmarks() { QVERIFY(readBookmarkFile(dataFile("lumenor.txt")).isEmpty()); }
@@ -171,6 +229,52 @@ private slots:
         QCOMPARE(listBytes(), old);
         QCOMPARE(commentBytes("7"), QByteArray("old comment"));
         QCOMPARE(QDir(testDataFolder()).entryList(QDir::Files), (QStringList{"71.txt", "lumenor.txt"}));
+    }
+
+    // A saved file takes the old one's permissions, but its owner can always
+    // read it back and save it again. The saves run with permissions binding
+    // as for any user, but for a file its owner may not write, which only the
+    // superuser can save over.
+    void aSavedFileIsReadableAndWritableByItsOwner_data()
+    {
+        QTest::addColumn<int>("oldMode");
+        QTest::addColumn<bool>("asTheSuperuser");
+        QTest::addColumn<int>("savedMode");
+        QTest::newRow("write-only") << 0200 << false << 0600;
+        QTest::newRow("no permissions at all") << 0000 << true << 0600;
+        QTest::newRow("readable by all kept") << 0644 << false << 0644;
+        QTest::newRow("owner only kept") << 0600 << false << 0600;
+    }
+    void aSavedFileIsReadableAndWritableByItsOwner()
+    {
+        QFETCH(int, oldMode);
+        QFETCH(bool, asTheSuperuser);
+        QFETCH(int, savedMode);
+        if (asTheSuperuser && ::geteuid() != 0)
+            QSKIP("only the superuser can save over a file its owner may not write");
+        writeList("Old\n1\n");
+        writeComment("7", "old comment");
+        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")})
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+        {
+            std::optional<PermissionsBind> bind;
+            if (!asTheSuperuser)
+                bind.emplace();
+            writeBookmarkFile(dataFile("lumenor.txt"), {{"New", "2"}});
+            writeCommentFile(commentPath("7"), "new comment");
+        }
+        for (const QString &path : {dataFile("lumenor.txt"), commentPath("7")}) {
+            struct stat status = {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+            QCOMPARE(QString::number(status.st_mode & 07777, 8), QString::number(savedMode, 8));
+        }
+        PermissionsBind bind;
+        Entries list;
+        QString comment;
+        QVERIFY_THROWS_NO_EXCEPTION(list = readBookmarkFile(dataFile("lumenor.txt")));
+        QVERIFY_THROWS_NO_EXCEPTION(comment = readCommentFile(commentPath("7")));
+        QCOMPARE(list, (Entries{{"New", "2"}}));
+        QCOMPARE(comment, QString("new comment"));
     }
 
     void savingMakesAMissingDataFolder()

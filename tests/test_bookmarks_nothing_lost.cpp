@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QPointer>
+#include <sys/stat.h>
 
 using namespace bookmarkTest;
 
@@ -79,6 +80,35 @@ private slots:
         } else {
             QCOMPARE(shown.size(), 1); // nothing of this run is lost, so nothing more to say
         }
+    }
+
+    // A list of 3 GiB is no list this program wrote: the window opens without
+    // reading it, and nothing of this run is written over it.
+    void aListFarLargerThanAnyWrittenIsLeftAsItIs()
+    {
+        const qint64 size = qint64(3) << 30;
+        writeList("Old\n1\n");
+        QFile list(dataFile("lumenor.txt"));
+        QVERIFY(list.resize(size)); // the rest holds no block
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(list.fileName()).constData(), &before), 0);
+        answerEveryMessageBox("OK", &shown);
+        Window1 *w = openMainWindow();
+        QCOMPARE(bookmarkNames(w), QStringList{"Bookmarks"});
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains("far larger than any") && shown.first().contains("3,221,225,472 bytes"),
+                 qPrintable(shown.first()));
+        addBookmark(w, "New");
+        w->close();
+        QCOMPARE(shown.size(), 3); // at open, at the add, at the close
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(list.fileName()).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        QCOMPARE(list.read(16), QByteArray("Old\n1\n") + QByteArray(10, '\0'));
     }
 
     void aCommentKeepsEveryCharacterThroughARestart()

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <csignal>
 #include <linux/capability.h>
+#include <linux/securebits.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -126,7 +128,9 @@ private:
 
 // While it lives, file permissions bind this process even when it runs as the
 // superuser: the overrides of read, write and search permission leave its
-// effective capabilities (they stay permitted, so they come back afterwards).
+// effective capabilities (they stay permitted, so they come back afterwards),
+// and access() checks with the effective ones, as for any other user, instead
+// of with the permitted ones.
 class PermissionsBind
 {
 public:
@@ -137,9 +141,13 @@ public:
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
         reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
         m_changed = syscall(SYS_capset, &m_header, reduced) == 0;
+        m_savedBits = prctl(PR_GET_SECUREBITS);
+        m_bitsChanged = m_savedBits >= 0 && prctl(PR_SET_SECUREBITS, m_savedBits | SECBIT_NO_SETUID_FIXUP) == 0;
     }
     ~PermissionsBind()
     {
+        if (m_bitsChanged)
+            prctl(PR_SET_SECUREBITS, m_savedBits);
         if (m_changed)
             syscall(SYS_capset, &m_header, m_saved);
     }
@@ -148,6 +156,8 @@ private:
     __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct m_saved[2]{};
     bool m_changed = false;
+    int m_savedBits = 0;
+    bool m_bitsChanged = false;
 };
 
 // Whether a file without read permission is unreadable here (false for a

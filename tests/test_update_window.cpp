@@ -733,6 +733,7 @@ private slots:
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(code))});
+        QVERIFY(!run.barShownAtMessage); // the check has ended
         QCOMPARE(run.questions, 0);
         QVERIFY(browser.opened.isEmpty());
         if (code >= 300 && code < 400)
@@ -1029,6 +1030,7 @@ private slots:
         QVERIFY2(shown.startsWith(before) && shown.endsWith(QLatin1Char(')')), qPrintable(shown));
         const QString shownCode = shown.mid(before.size()).chopped(1);
         QVERIFY2(QRegularExpression(QRegularExpression::anchoredPattern(code)).match(shownCode).hasMatch(), qPrintable(shown));
+        QVERIFY(!run.barShownAtMessage);
         QCOMPARE(run.questions, 0);
         if (FeedServer::Behaviour(behaviour) == FeedServer::Behaviour::Endless) {
             // Reading stopped soon after the limit: the client dropped the connection.
@@ -1044,6 +1046,7 @@ private slots:
         runCheck(run);
         verifyCheckEnded(run);
         QCOMPARE(run.messages, QStringList{errorMessage(QString::number(QNetworkReply::ConnectionRefusedError))});
+        QVERIFY(!run.barShownAtMessage);
     }
 
     // The refusal is already on its way from Qt's network thread when the

@@ -169,6 +169,8 @@ void updateWindow::askUpgrade(const QString &version, const QString &description
 
 void updateWindow::hp_Error(int code)
 {
+    // The check has ended: nothing is busy behind the message.
+    ProgressBar1()->setVisible(false);
     alertSound();
     showMessage(QStringLiteral("There was a communication error ") + QStringLiteral("with the website. Please try ")
                 + QStringLiteral("again later. (Code: ") + intToText(code) + QStringLiteral(")"));
