@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include "shell/SocketPlacement.h"
+
 // A later copy's request that the running copy show its window, and the
 // running copy's answer, each one line.
 inline QByteArray showRequestLine() { return QByteArrayLiteral("show\n"); }
@@ -10,15 +12,6 @@ inline QByteArray shownAnswerLine() { return QByteArrayLiteral("shown\n"); }
 // Neither line is longer: a peer that sends more without ending its line is
 // not a copy of this program.
 constexpr qint64 kLongestLine = 64;
-
-// Where the running copy listens: a socket file in the user's socket folder,
-// or a name in Linux's abstract socket namespace, which has neither file nor
-// folder and is open to every user.
-struct SocketAddress
-{
-    QString name;
-    bool abstract = false;
-};
 
 enum class ShowAnswer {
     Shown,        // the running copy brought its window forward

@@ -2,7 +2,6 @@
 #include "shell/SocketFolder.h"
 #include "shell/TerminationSignals.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,14 +88,6 @@ QString unlockableMessage(const QString &reason, const QString &remedy, bool lis
         .arg(reason, risk, remedy);
 }
 
-// The same for every spelling of the folder's path.
-QString nameOfFolder(const QString &dataFolder)
-{
-    const QString path = QFileInfo(dataFolder).canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash((path.isEmpty() ? dataFolder : path).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(hash.toHex().left(24));
-}
-
 void reportNoSocket(const QString &reason)
 {
     std::fprintf(stderr, "Lumenor cannot listen for a second start (%s): starting it again will not bring this window "
@@ -107,8 +98,7 @@ void reportNoSocket(const QString &reason)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverName(dataFolder)), m_abstractServerName(abstractServerName(dataFolder)),
-      m_lockFileName(lockFileName(dataFolder)), m_lock(m_lockFileName)
+    : QObject(parent), m_dataFolder(dataFolder), m_lockFileName(lockFileName(dataFolder)), m_lock(m_lockFileName)
 {
     // Only a lock whose process has died is stale by itself: a running copy
     // keeps its lock however long it runs.
@@ -116,24 +106,12 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
 }
 
-QString SingleInstance::serverName(const QString &dataFolder)
-{
-    const QString name = QStringLiteral("lumenor-") + nameOfFolder(dataFolder);
-    Q_ASSERT(name.size() <= SocketFolder::kLongestSocketName);
-    return QDir(SocketFolder::path()).filePath(name);
-}
-
-QString SingleInstance::abstractServerName(const QString &dataFolder)
-{
-    return QStringLiteral("lumenor-%1-%2").arg(::getuid()).arg(nameOfFolder(dataFolder));
-}
-
 QString SingleInstance::lockFileName(const QString &dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("lumenor.lock")); }
 
 SingleInstance::Claim SingleInstance::claimFolder()
 {
     const QDeadlineTimer deadline(kClaimWaitMs);
-    m_address = socketAddress();
+    m_address = SocketPlacement::makePlaceToListen(m_dataFolder);
     for (;;) {
         const LockState lock = takeLock();
         const bool mayRun = lock == LockState::Locked || lock == LockState::Unlockable;
@@ -245,18 +223,6 @@ bool SingleInstance::removeUnreadableLock()
     return removal.tryLock(0) && !ownerReadable() && m_lock.removeStaleLockFile();
 }
 
-// Every start of this login decides alike, so that a later copy looks where
-// the running one listens.
-SocketAddress SingleInstance::socketAddress() const
-{
-    // The folder cannot hold the socket when another user has taken its name
-    // or its path is too long for a socket's; the abstract name then serves,
-    // and the peer check keeps other users out of it.
-    if (SocketFolder::makeReady().isEmpty())
-        return {m_serverName, false};
-    return {m_abstractServerName, true};
-}
-
 SingleInstance::Listening SingleInstance::listen()
 {
     m_server.setSocketOptions(m_address.abstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::NoOptions);
@@ -319,9 +285,4 @@ void SingleInstance::serveConnection()
             socket->deleteLater();
         });
     }
-}
-
-bool SingleInstance::askRunningCopyToShow()
-{
-    return askToShow(socketAddress(), QDeadlineTimer(kClaimWaitMs)) == ShowAnswer::Shown;
 }

@@ -34,15 +34,6 @@ public:
     // For a later copy that got no answer.
     QString noAnswerMessage() const;
 
-    // Asks the copy that holds the folder to show its window; false when it
-    // does not answer.
-    bool askRunningCopyToShow();
-
-    // The socket's path: in the user's socket folder, one name per data folder,
-    // the same for every spelling of its path.
-    static QString serverName(const QString &dataFolder);
-    // The name in the abstract namespace for the same folder and this user.
-    static QString abstractServerName(const QString &dataFolder);
     static QString lockFileName(const QString &dataFolder);
 
 signals:
@@ -62,13 +53,11 @@ private:
     void setLockProblem(const QString &reason, const QString &remedy);
     bool ownerReadable() const;
     bool removeUnreadableLock();
-    SocketAddress socketAddress() const;
     Listening listen();
     void listenInPlaceOfAStaleSocket();
     void serveConnection();
 
-    QString m_serverName;
-    QString m_abstractServerName;
+    QString m_dataFolder;
     SocketAddress m_address;
     QString m_lockFileName;
     QLockFile m_lock;

@@ -1,6 +1,7 @@
 #include "ProgramSupport.h"
 #include "shell/SingleInstance.h"
 #include "shell/SocketFolder.h"
+#include "shell/SocketPlacement.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -77,7 +78,7 @@ private slots:
         QVERIFY(writeFile(SingleInstance::lockFileName(folder), lock));
         if (lockSize > 0)
             QVERIFY(QFile::resize(SingleInstance::lockFileName(folder), lockSize));
-        const QString socketFile = SingleInstance::serverName(folder);
+        const QString socketFile = SocketPlacement::socketFile(folder);
         if (socketFileLeft) {
             QVERIFY(SocketFolder::makeReady().isEmpty());
             QVERIFY(writeFile(socketFile, QByteArray()));
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(lock.tryLock(0));
         QVERIFY(SocketFolder::makeReady().isEmpty());
         QLocalServer peer;
-        QVERIFY(peer.listen(SingleInstance::serverName(folder)));
+        QVERIFY(peer.listen(SocketPlacement::socketFile(folder)));
         QTimer trickle;
         connect(&trickle, &QTimer::timeout, &peer, [&peer] {
             for (QLocalSocket *connection : peer.findChildren<QLocalSocket *>())
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(fallback).constData(), kNobody, kNobody), 0);
         const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
         const EnvironmentSetting temporarySetting("TMPDIR", temporary.path());
-        const AnotherUsersListener squatter(SingleInstance::abstractServerName(folder).toUtf8());
+        const AnotherUsersListener squatter(SocketPlacement::abstractName(folder).toUtf8());
         QVERIFY(squatter.listening());
 
         std::unique_ptr<QProcess> first = launchProgram(preferences.path(), reportingProgram());
