@@ -22,11 +22,13 @@ public:
     };
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // Takes the folder for this copy or asks the copy that holds it to show
-    // its window, within a few seconds in all. A lock left by a copy that
-    // crashed, or one whose owner cannot be read while no copy answers, is
-    // taken over.
+    // its window, within a few seconds in all. A copy of this user is asked
+    // wherever it may listen before this one listens. A lock left by a copy
+    // that crashed, or one whose owner cannot be read while no copy answers,
+    // is taken over, and so is a socket file left by a copy that died.
     Claim claimFolder();
     // For the running copy: why the folder has no lock and what to do about it,
     // for the user; empty when it is locked.
@@ -53,8 +55,9 @@ private:
     void setLockProblem(const QString &reason, const QString &remedy);
     bool ownerReadable() const;
     bool removeUnreadableLock();
+    Claim listenUnlessACopyAnswers(QDeadlineTimer deadline);
     Listening listen();
-    void listenInPlaceOfAStaleSocket();
+    Listening listenInPlaceOfADeadSocket(QDeadlineTimer deadline);
     void serveConnection();
 
     QString m_dataFolder;
@@ -65,4 +68,6 @@ private:
     QString m_lockReason;
     QString m_lockRemedy;
     QLocalServer m_server;
+    // Found by the last request of a copy that found the folder locked.
+    bool m_anotherUsersProgramListens = false;
 };

@@ -17,18 +17,30 @@ QString nameOfFolder(const QString &dataFolder)
     const QByteArray hash = QCryptographicHash::hash((path.isEmpty() ? dataFolder : path).toUtf8(), QCryptographicHash::Sha256);
     return QString::fromLatin1(hash.toHex().left(24));
 }
-} // namespace
 
-QString socketFile(const QString &dataFolder)
+QString socketFileIn(const QString &socketFolder, const QString &dataFolder)
 {
     const QString name = QStringLiteral("lumenor-") + nameOfFolder(dataFolder);
     Q_ASSERT(name.size() <= SocketFolder::kLongestSocketName);
-    return QDir(SocketFolder::path()).filePath(name);
+    return QDir(socketFolder).filePath(name);
 }
+} // namespace
+
+QString socketFile(const QString &dataFolder) { return socketFileIn(SocketFolder::path(), dataFolder); }
 
 QString abstractName(const QString &dataFolder)
 {
     return QStringLiteral("lumenor-%1-%2").arg(::getuid()).arg(nameOfFolder(dataFolder));
+}
+
+QList<SocketAddress> addressesOfARunningCopy(const QString &dataFolder)
+{
+    QList<SocketAddress> addresses;
+    for (const QString &folder : {SocketFolder::runtimeFolder(), SocketFolder::fallbackFolder()})
+        if (!folder.isEmpty() && SocketFolder::canHoldSocket(folder))
+            addresses.append({socketFileIn(folder, dataFolder), false});
+    addresses.append({abstractName(dataFolder), true});
+    return addresses;
 }
 
 SocketAddress makePlaceToListen(const QString &dataFolder)

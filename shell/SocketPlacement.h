@@ -20,6 +20,11 @@ QString socketFile(const QString &dataFolder);
 // The name in the abstract namespace for the same folder and this user.
 QString abstractName(const QString &dataFolder);
 
+// Every address where a running copy of this user may listen, whatever the
+// socket folders were as it started: the socket file in the runtime folder
+// and in the fallback folder, where each can hold one, and the abstract name.
+QList<SocketAddress> addressesOfARunningCopy(const QString &dataFolder);
+
 // Where this copy listens: the socket file where the socket folder can hold
 // it, which makes the folder in the temporary folder when it is missing;
 // otherwise the abstract name. Every start of this login decides alike.

@@ -209,7 +209,8 @@ std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const 
 bool programAnswers(const QString &preferencesFolder)
 {
     const QString folder = QDir(preferencesFolder).filePath(QStringLiteral("Lumenor"));
-    return askToShow(SocketPlacement::makePlaceToListen(folder), QDeadlineTimer(2500)) == ShowAnswer::Shown;
+    const ShowAnswer answer = askToShow(SocketPlacement::addressesOfARunningCopy(folder), QDeadlineTimer(2500));
+    return answer == ShowAnswer::Shown;
 }
 
 std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit)
