@@ -68,6 +68,7 @@ private:
     QString m_lockReason;
     QString m_lockRemedy;
     QLocalServer m_server;
-    // Found by the last request of a copy that found the folder locked.
+    // With the folder locked by another copy: whether the last request met a
+    // program of another user under the abstract name instead of a copy.
     bool m_anotherUsersProgramListens = false;
 };
