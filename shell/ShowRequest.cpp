@@ -34,7 +34,7 @@ ShowAnswer askToShow(const SocketAddress &address, QDeadlineTimer deadline)
         if (SocketFolder::peerIsThisUser(socket.socketDescriptor()))
             socket.write(showRequestLine());
         else
-            settle(ShowAnswer::NobodyListens);
+            settle(ShowAnswer::AnotherUsersProgram);
     });
     QObject::connect(&socket, &QLocalSocket::readyRead, &loop, readAnswer);
     QObject::connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
@@ -52,6 +52,19 @@ ShowAnswer askToShow(const SocketAddress &address, QDeadlineTimer deadline)
     if (!answer)
         loop.exec();
     return *answer;
+}
+
+ShowAnswer askToShow(const QList<SocketAddress> &addresses, QDeadlineTimer deadline)
+{
+    ShowAnswer found = ShowAnswer::NobodyListens;
+    for (const SocketAddress &address : addresses) {
+        const ShowAnswer answer = askToShow(address, deadline);
+        if (answer == ShowAnswer::Shown || answer == ShowAnswer::Silent)
+            return answer;
+        if (answer == ShowAnswer::AnotherUsersProgram)
+            found = answer;
+    }
+    return found;
 }
 
 void waitInEventLoop(QDeadlineTimer until)

@@ -1,12 +1,14 @@
 #include "shell/SingleInstance.h"
+#include "shell/SocketFileGuard.h"
 #include "shell/SocketFolder.h"
+#include "shell/SocketPlacement.h"
 #include "shell/TerminationSignals.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -89,14 +91,6 @@ QString unlockableMessage(const QString &reason, const QString &remedy, bool lis
         .arg(reason, risk, remedy);
 }
 
-// The same for every spelling of the folder's path.
-QString nameOfFolder(const QString &dataFolder)
-{
-    const QString path = QFileInfo(dataFolder).canonicalFilePath();
-    const QByteArray hash = QCryptographicHash::hash((path.isEmpty() ? dataFolder : path).toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(hash.toHex().left(24));
-}
-
 void reportNoSocket(const QString &reason)
 {
     std::fprintf(stderr, "Lumenor cannot listen for a second start (%s): starting it again will not bring this window "
@@ -107,8 +101,7 @@ void reportNoSocket(const QString &reason)
 } // namespace
 
 SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
-    : QObject(parent), m_serverName(serverName(dataFolder)), m_abstractServerName(abstractServerName(dataFolder)),
-      m_lockFileName(lockFileName(dataFolder)), m_lock(m_lockFileName)
+    : QObject(parent), m_dataFolder(dataFolder), m_lockFileName(lockFileName(dataFolder)), m_lock(m_lockFileName)
 {
     // Only a lock whose process has died is stale by itself: a running copy
     // keeps its lock however long it runs.
@@ -116,45 +109,38 @@ SingleInstance::SingleInstance(const QString &dataFolder, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
 }
 
-QString SingleInstance::serverName(const QString &dataFolder)
-{
-    const QString name = QStringLiteral("lumenor-") + nameOfFolder(dataFolder);
-    Q_ASSERT(name.size() <= SocketFolder::kLongestSocketName);
-    return QDir(SocketFolder::path()).filePath(name);
-}
-
-QString SingleInstance::abstractServerName(const QString &dataFolder)
-{
-    return QStringLiteral("lumenor-%1-%2").arg(::getuid()).arg(nameOfFolder(dataFolder));
-}
-
 QString SingleInstance::lockFileName(const QString &dataFolder) { return QDir(dataFolder).filePath(QStringLiteral("lumenor.lock")); }
+
+SingleInstance::~SingleInstance()
+{
+    if (!m_server.isListening() || m_address.abstract)
+        return;
+    // The server removes its socket file by its path as it closes: not while a
+    // start takes the closed socket for a dead copy's and puts its own there.
+    SocketFileGuard guard(m_address.name);
+    for (const QDeadlineTimer until(kClaimWaitMs); !guard.tryTake() && !until.hasExpired();)
+        QThread::msleep(kRetryMs);
+    m_server.close();
+}
 
 SingleInstance::Claim SingleInstance::claimFolder()
 {
     const QDeadlineTimer deadline(kClaimWaitMs);
-    m_address = socketAddress();
     for (;;) {
         const LockState lock = takeLock();
-        const bool mayRun = lock == LockState::Locked || lock == LockState::Unlockable;
-        if (mayRun && listen() != Listening::NameTaken)
-            return Claim::RunningCopy; // without a socket when it cannot listen at all
-        // A copy may listen under the name: the lock's holder, or one that runs
-        // without a lock.
-        switch (askToShow(m_address, deadline)) {
-        case ShowAnswer::Shown:
-            m_lock.unlock();
+        if (lock == LockState::Locked || lock == LockState::Unlockable) {
+            const Claim claim = listenUnlessACopyAnswers(deadline);
+            if (claim != Claim::RunningCopy)
+                m_lock.unlock();
+            return claim;
+        }
+        // The lock's holder listens once it has started, unless it cannot.
+        const ShowAnswer answer = askToShow(SocketPlacement::addressesOfARunningCopy(m_dataFolder), deadline);
+        m_anotherUsersProgramListens = answer == ShowAnswer::AnotherUsersProgram;
+        if (answer == ShowAnswer::Shown)
             return Claim::BroughtForward;
-        case ShowAnswer::Silent:
-            m_lock.unlock();
+        if (answer == ShowAnswer::Silent)
             return Claim::NoAnswer;
-        case ShowAnswer::NobodyListens:
-            break;
-        }
-        if (mayRun) {
-            listenInPlaceOfAStaleSocket();
-            return Claim::RunningCopy;
-        }
         // The deadline counts after a removal too: a lock that keeps coming
         // back would otherwise keep this copy here without end.
         const bool removed = lock == LockState::OwnerUnreadable && removeUnreadableLock();
@@ -164,6 +150,33 @@ SingleInstance::Claim SingleInstance::claimFolder()
         // about to free the lock.
         if (!removed)
             waitInEventLoop(std::min(deadline, QDeadlineTimer(kRetryMs)));
+    }
+}
+
+// For a copy that may run: a copy of this user that already listens, here or
+// at another address its start may have chosen, is brought forward; otherwise
+// this copy listens. A copy that takes the place first meanwhile is asked in
+// turn.
+SingleInstance::Claim SingleInstance::listenUnlessACopyAnswers(QDeadlineTimer deadline)
+{
+    for (;;) {
+        const ShowAnswer answer = askToShow(SocketPlacement::addressesOfARunningCopy(m_dataFolder), deadline);
+        if (answer == ShowAnswer::Shown)
+            return Claim::BroughtForward;
+        if (answer == ShowAnswer::Silent)
+            return Claim::NoAnswer;
+        m_address = SocketPlacement::makePlaceToListen(m_dataFolder);
+        if ((m_address.abstract ? listen() : listenInPlaceOfADeadSocket(deadline)) != Listening::NameTaken)
+            return Claim::RunningCopy; // without a socket when it cannot listen at all
+        // An abstract name goes with the process that holds it: one that no
+        // copy of this user answered under is another user's program's.
+        if (m_address.abstract && answer == ShowAnswer::AnotherUsersProgram) {
+            reportNoSocket(QStringLiteral("the name %1 is held by a program of another user").arg(m_address.name));
+            return Claim::RunningCopy;
+        }
+        if (deadline.hasExpired())
+            return Claim::NoAnswer;
+        waitInEventLoop(std::min(deadline, QDeadlineTimer(kRetryMs)));
     }
 }
 
@@ -245,18 +258,6 @@ bool SingleInstance::removeUnreadableLock()
     return removal.tryLock(0) && !ownerReadable() && m_lock.removeStaleLockFile();
 }
 
-// Every start of this login decides alike, so that a later copy looks where
-// the running one listens.
-SocketAddress SingleInstance::socketAddress() const
-{
-    // The folder cannot hold the socket when another user has taken its name
-    // or its path is too long for a socket's; the abstract name then serves,
-    // and the peer check keeps other users out of it.
-    if (SocketFolder::makeReady().isEmpty())
-        return {m_serverName, false};
-    return {m_abstractServerName, true};
-}
-
 SingleInstance::Listening SingleInstance::listen()
 {
     m_server.setSocketOptions(m_address.abstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::NoOptions);
@@ -268,22 +269,30 @@ SingleInstance::Listening SingleInstance::listen()
     return Listening::Impossible;
 }
 
-// Nothing of this user's answered under the name. A socket file there is a
-// crashed copy's; an abstract name goes with the process that holds it, so
-// one still held belongs to a program of another user.
-void SingleInstance::listenInPlaceOfAStaleSocket()
+// No copy answered at the socket file. Under the guard, what is found there
+// nobody listens at is a dead copy's, and no other start makes its own socket
+// there before this one listens.
+SingleInstance::Listening SingleInstance::listenInPlaceOfADeadSocket(QDeadlineTimer deadline)
 {
-    if (!m_address.abstract)
-        QLocalServer::removeServer(m_address.name);
-    if (listen() != Listening::NameTaken)
-        return;
-    reportNoSocket(m_address.abstract
-                       ? QStringLiteral("the name %1 is held by a program of another user").arg(m_address.name)
-                       : m_server.errorString());
+    SocketFileGuard guard(m_address.name);
+    while (!guard.tryTake()) {
+        if (deadline.hasExpired())
+            return Listening::NameTaken; // by the start that holds the guard
+        waitInEventLoop(std::min(deadline, QDeadlineTimer(kRetryMs)));
+    }
+    if (!nobodyListensAt(m_address.name))
+        return Listening::NameTaken;
+    QLocalServer::removeServer(m_address.name);
+    return listen();
 }
 
 QString SingleInstance::noAnswerMessage() const
 {
+    if (m_anotherUsersProgramListens)
+        return QStringLiteral("Lumenor cannot tell whether it is already running: its data folder is locked (%1), and "
+                              "a program of another user holds the name %2, under which a running Lumenor would be "
+                              "asked to show its window.")
+            .arg(m_lockFileName, SocketPlacement::abstractName(m_dataFolder));
     const QString running = QStringLiteral("Lumenor is already running but does not answer.");
     if (!QFileInfo(m_lockFileName).isFile())
         return running; // it runs without a lock
@@ -319,9 +328,4 @@ void SingleInstance::serveConnection()
             socket->deleteLater();
         });
     }
-}
-
-bool SingleInstance::askRunningCopyToShow()
-{
-    return askToShow(socketAddress(), QDeadlineTimer(kClaimWaitMs)) == ShowAnswer::Shown;
 }

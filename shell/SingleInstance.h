@@ -22,11 +22,13 @@ public:
     };
 
     explicit SingleInstance(const QString &dataFolder, QObject *parent = nullptr);
+    ~SingleInstance() override;
 
     // Takes the folder for this copy or asks the copy that holds it to show
-    // its window, within a few seconds in all. A lock left by a copy that
-    // crashed, or one whose owner cannot be read while no copy answers, is
-    // taken over.
+    // its window, within a few seconds in all. A copy of this user is asked
+    // wherever it may listen before this one listens. A lock left by a copy
+    // that crashed, or one whose owner cannot be read while no copy answers,
+    // is taken over, and so is a socket file left by a copy that died.
     Claim claimFolder();
     // For the running copy: why the folder has no lock and what to do about it,
     // for the user; empty when it is locked.
@@ -34,15 +36,6 @@ public:
     // For a later copy that got no answer.
     QString noAnswerMessage() const;
 
-    // Asks the copy that holds the folder to show its window; false when it
-    // does not answer.
-    bool askRunningCopyToShow();
-
-    // The socket's path: in the user's socket folder, one name per data folder,
-    // the same for every spelling of its path.
-    static QString serverName(const QString &dataFolder);
-    // The name in the abstract namespace for the same folder and this user.
-    static QString abstractServerName(const QString &dataFolder);
     static QString lockFileName(const QString &dataFolder);
 
 signals:
@@ -62,13 +55,12 @@ private:
     void setLockProblem(const QString &reason, const QString &remedy);
     bool ownerReadable() const;
     bool removeUnreadableLock();
-    SocketAddress socketAddress() const;
+    Claim listenUnlessACopyAnswers(QDeadlineTimer deadline);
     Listening listen();
-    void listenInPlaceOfAStaleSocket();
+    Listening listenInPlaceOfADeadSocket(QDeadlineTimer deadline);
     void serveConnection();
 
-    QString m_serverName;
-    QString m_abstractServerName;
+    QString m_dataFolder;
     SocketAddress m_address;
     QString m_lockFileName;
     QLockFile m_lock;
@@ -76,4 +68,7 @@ private:
     QString m_lockReason;
     QString m_lockRemedy;
     QLocalServer m_server;
+    // With the folder locked by another copy: whether the last request met a
+    // program of another user under the abstract name instead of a copy.
+    bool m_anotherUsersProgramListens = false;
 };

@@ -22,11 +22,21 @@ bool socketsFitIn(const QString &folder)
 
 QString path()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime) && isPrivate(runtime) && socketsFitIn(QDir::cleanPath(runtime)))
-        return QDir::cleanPath(runtime);
-    return QDir(QDir::tempPath()).filePath(QStringLiteral("lumenor-%1").arg(::getuid()));
+    const QString runtime = runtimeFolder();
+    return runtime.isEmpty() ? fallbackFolder() : runtime;
 }
+
+QString runtimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime) && canHoldSocket(QDir::cleanPath(runtime)))
+        return QDir::cleanPath(runtime);
+    return {};
+}
+
+QString fallbackFolder() { return QDir(QDir::tempPath()).filePath(QStringLiteral("lumenor-%1").arg(::getuid())); }
+
+bool canHoldSocket(const QString &folder) { return socketsFitIn(folder) && isPrivate(folder); }
 
 QString makeReady()
 {

@@ -10,10 +10,15 @@ namespace SocketFolder {
 // The longest name of a socket in the folder.
 constexpr qsizetype kLongestSocketName = 32;
 
-// The user's runtime folder (XDG_RUNTIME_DIR) when it is private to the user
-// and short enough to hold a socket; otherwise "lumenor-" and the user id in
-// the temporary folder.
+// The user's runtime folder (XDG_RUNTIME_DIR) when it can hold the socket;
+// otherwise the fallback folder.
 QString path();
+// The runtime folder when it can hold the socket; empty otherwise.
+QString runtimeFolder();
+// "lumenor-" and the user id in the temporary folder.
+QString fallbackFolder();
+// Private to the user and short enough for a socket's path in it.
+bool canHoldSocket(const QString &folder);
 // Makes the folder in the temporary folder when it is missing. Empty when the
 // folder can hold the socket; otherwise why not.
 QString makeReady();

@@ -140,6 +140,59 @@ private:
     bool m_listening = false;
 };
 
+// What a process of the user "nobody" got from the program listening under a
+// name in the abstract namespace: whether it could connect, and every byte
+// that came back to its request until the connection ended. Only root can
+// start it.
+struct AnotherUsersRequest
+{
+    bool connected = false;
+    QByteArray answer;
+};
+
+inline AnotherUsersRequest requestAsAnotherUser(const QByteArray &name, const QByteArray &request)
+{
+    AnotherUsersRequest result;
+    int report[2];
+    if (::pipe(report) != 0)
+        return result;
+    const pid_t processId = ::fork();
+    if (processId == 0) {
+        // Only system calls here: the test's other threads are not in this process.
+        ::close(report[0]);
+        ::alarm(60); // a program that neither answers nor closes ends the wait
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const auto size = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        const int connection =
+            ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? ::socket(AF_UNIX, SOCK_STREAM, 0) : -1;
+        const char connected =
+            connection >= 0 && ::connect(connection, reinterpret_cast<sockaddr *>(&address), size) == 0 ? 1 : 0;
+        if (::write(report[1], &connected, 1) == 1 && connected
+            && ::write(connection, request.constData(), size_t(request.size())) == request.size()) {
+            char buffer[256];
+            ssize_t size = 0;
+            while ((size = ::read(connection, buffer, sizeof buffer)) > 0)
+                if (::write(report[1], buffer, size_t(size)) != size)
+                    break;
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    QByteArray reported;
+    char buffer[256];
+    ssize_t size = 0;
+    while (processId > 0 && (size = ::read(report[0], buffer, sizeof buffer)) > 0)
+        reported.append(buffer, size);
+    ::close(report[0]);
+    if (processId > 0)
+        ::waitpid(processId, nullptr, 0);
+    result.connected = reported.startsWith('\1');
+    result.answer = reported.mid(1);
+    return result;
+}
+
 inline void endWithStatusZero(QProcess &program)
 {
     QVERIFY(sendSignal(program, SIGTERM));

@@ -3,7 +3,8 @@
 #include "mainwindow/Window1.h"
 #include "shell/App.h"
 #include "shell/MenuBar1.h"
-#include "shell/SingleInstance.h"
+#include "shell/ShowRequest.h"
+#include "shell/SocketPlacement.h"
 #include "shell/Startup.h"
 
 #include <QAbstractButton>
@@ -212,7 +213,8 @@ std::unique_ptr<QProcess> launchProgram(const QString &preferencesFolder, const 
 bool programAnswers(const QString &preferencesFolder)
 {
     const QString folder = QDir(preferencesFolder).filePath(QStringLiteral("Lumenor"));
-    return SingleInstance(folder).askRunningCopyToShow();
+    const ShowAnswer answer = askToShow(SocketPlacement::addressesOfARunningCopy(folder), QDeadlineTimer(2500));
+    return answer == ShowAnswer::Shown;
 }
 
 std::unique_ptr<QProcess> startRunningProgram(const QString &preferencesFolder, const QString &path, rlim_t fileSizeLimit)

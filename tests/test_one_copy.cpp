@@ -1,6 +1,8 @@
 #include "ProgramSupport.h"
 #include "shell/SingleInstance.h"
+#include "shell/ShowRequest.h"
 #include "shell/SocketFolder.h"
+#include "shell/SocketPlacement.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -77,7 +79,7 @@ private slots:
         QVERIFY(writeFile(SingleInstance::lockFileName(folder), lock));
         if (lockSize > 0)
             QVERIFY(QFile::resize(SingleInstance::lockFileName(folder), lockSize));
-        const QString socketFile = SingleInstance::serverName(folder);
+        const QString socketFile = SocketPlacement::socketFile(folder);
         if (socketFileLeft) {
             QVERIFY(SocketFolder::makeReady().isEmpty());
             QVERIFY(writeFile(socketFile, QByteArray()));
@@ -214,7 +216,7 @@ private slots:
         QVERIFY(lock.tryLock(0));
         QVERIFY(SocketFolder::makeReady().isEmpty());
         QLocalServer peer;
-        QVERIFY(peer.listen(SingleInstance::serverName(folder)));
+        QVERIFY(peer.listen(SocketPlacement::socketFile(folder)));
         QTimer trickle;
         connect(&trickle, &QTimer::timeout, &peer, [&peer] {
             for (QLocalSocket *connection : peer.findChildren<QLocalSocket *>())
@@ -232,8 +234,10 @@ private slots:
 
     // Where a program of another user holds the abstract name, and the socket
     // folder is that user's too, a copy cannot listen and says why on stderr.
-    // With the lock, a second start says that the first does not answer;
-    // without it, each copy tells the user plainly what a second start does.
+    // With the lock, a second start says that it cannot tell whether the
+    // first runs, and gives no advice to remove the lock of what may be a
+    // running copy; without it, each copy tells the user plainly what a
+    // second start does.
     void aCopyThatCannotListenSaysSo_data()
     {
         QTest::addColumn<bool>("lockable");
@@ -256,7 +260,7 @@ private slots:
         QCOMPARE(::chown(QFile::encodeName(fallback).constData(), kNobody, kNobody), 0);
         const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
         const EnvironmentSetting temporarySetting("TMPDIR", temporary.path());
-        const AnotherUsersListener squatter(SingleInstance::abstractServerName(folder).toUtf8());
+        const AnotherUsersListener squatter(SocketPlacement::abstractName(folder).toUtf8());
         QVERIFY(squatter.listening());
 
         std::unique_ptr<QProcess> first = launchProgram(preferences.path(), reportingProgram());
@@ -272,8 +276,11 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
             QCOMPARE(second->exitCode(), 0);
             const QByteArray said = second->readAllStandardError();
-            QVERIFY2(said.contains("message box: Lumenor is already running but does not answer."), said.constData());
-            QVERIFY2(said.contains(lockFile.toLocal8Bit()), said.constData());
+            QVERIFY2(said.contains("message box: Lumenor cannot tell whether it is already running"), said.constData());
+            QVERIFY2(said.contains("a program of another user holds the name "
+                                   + SocketPlacement::abstractName(folder).toLocal8Bit()),
+                     said.constData());
+            QVERIFY2(!said.contains("remove"), said.constData());
         } else {
             QByteArray said;
             QTRY_VERIFY_WITH_TIMEOUT((said += second->readAllStandardError()).contains(plainMessage), 60000);
@@ -400,6 +407,147 @@ private slots:
                                                  return connection->state() == QLocalSocket::UnconnectedState;
                                              }),
                                  60000);
+        QVERIFY(programAnswers(preferences.path()));
+        endWithStatusZero(*program);
+    }
+
+    // A start asks at every address where a copy of this user may listen
+    // before it listens anywhere, so it finds the running copy also when the
+    // socket folders have changed since that copy started. Without a lock the
+    // second start would otherwise run as a second copy; with one, it would
+    // say that the first does not answer.
+    void aSecondStartFindsTheFirstWhereverItListens_data()
+    {
+        QTest::addColumn<QString>("fallbackBefore"); // the fallback folder as the first copy starts
+        QTest::addColumn<QString>("change");         // between the two starts
+        QTest::addColumn<bool>("lockable");
+        QTest::newRow("another user's fallback folder, then removed") << "another user's" << "removed" << false;
+        QTest::newRow("a fallback folder others may enter, then removed") << "open" << "removed" << false;
+        QTest::newRow("a fallback folder others may enter, then closed to them") << "open" << "closed" << false;
+        QTest::newRow("a file where the fallback folder goes, then removed, with the lock")
+            << "file" << "removed" << true;
+        QTest::newRow("no runtime folder, then one") << "private" << "runtime folder set" << false;
+        QTest::newRow("no runtime folder, then one, with the lock") << "private" << "runtime folder set" << true;
+    }
+
+    void aSecondStartFindsTheFirstWhereverItListens()
+    {
+        QFETCH(QString, fallbackBefore);
+        QFETCH(QString, change);
+        QFETCH(bool, lockable);
+        if (fallbackBefore == QLatin1String("another user's") && ::getuid() != 0)
+            QSKIP("Only root can make a folder of another user's.");
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        QVERIFY(QDir().mkpath(lockable ? folder : SingleInstance::lockFileName(folder)));
+        QTemporaryDir scratch;
+        const QString temporary = QDir(scratch.path()).filePath(QStringLiteral("tmp"));
+        const QString runtime = QDir(scratch.path()).filePath(QStringLiteral("runtime"));
+        QVERIFY(makePrivateFolder(temporary) && makePrivateFolder(runtime));
+        const QString fallback = fallbackIn(temporary);
+        if (fallbackBefore == QLatin1String("another user's")) {
+            QVERIFY(makePrivateFolder(fallback));
+            QCOMPARE(::chown(QFile::encodeName(fallback).constData(), kNobody, kNobody), 0);
+        } else if (fallbackBefore == QLatin1String("open")) {
+            QVERIFY(makeFolderOpenToOthers(fallback));
+        } else if (fallbackBefore == QLatin1String("file")) {
+            QVERIFY(writeFile(fallback, QByteArray()));
+        } else {
+            QVERIFY(makePrivateFolder(fallback));
+        }
+        const EnvironmentSetting temporarySetting("TMPDIR", temporary);
+        std::optional<EnvironmentSetting> runtimeSetting;
+        runtimeSetting.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        std::unique_ptr<QProcess> first = startRunningProgram(preferences.path(), reportingProgram());
+        QVERIFY(first);
+
+        if (change == QLatin1String("removed")) {
+            QVERIFY(QFileInfo(fallback).isDir() ? QDir(fallback).removeRecursively() : QFile::remove(fallback));
+        } else if (change == QLatin1String("closed")) {
+            QVERIFY(makePrivateFolder(fallback));
+        } else {
+            runtimeSetting.reset();
+            runtimeSetting.emplace("XDG_RUNTIME_DIR", runtime);
+        }
+        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning
+                                     || (said += second->readAllStandardError()).contains("message box:"),
+                                 60000);
+        said += second->readAllStandardError();
+        QVERIFY2(!said.contains("message box:"), said.constData());
+        QCOMPARE(second->state(), QProcess::NotRunning);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+
+        QCOMPARE(first->state(), QProcess::Running);
+        QVERIFY(programAnswers(preferences.path()));
+        endWithStatusZero(*first);
+    }
+
+    // Where no lock can be made and a copy killed outright has left its
+    // socket file behind, of two copies started at the same moment only one
+    // takes the socket's place: the other brings it forward and ends. Each
+    // round ends the running copy the same way for the next; the two starts
+    // meet in another order each time.
+    void twoCopiesStartedTogetherAfterAKilledOneGiveOneWindow()
+    {
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        QVERIFY(QDir().mkpath(SingleInstance::lockFileName(folder)));
+        const QString socketFile = SocketPlacement::socketFile(folder);
+        const QByteArray lockMessage = "message box: Lumenor cannot lock its data folder";
+        std::unique_ptr<QProcess> running = startRunningProgram(preferences.path(), reportingProgram());
+        QVERIFY(running);
+        for (int round = 0; round < 40; ++round) {
+            QVERIFY(sendSignal(*running, SIGKILL));
+            QTRY_COMPARE_WITH_TIMEOUT(running->state(), QProcess::NotRunning, 60000);
+            QVERIFY(QFileInfo::exists(socketFile));
+            std::unique_ptr<QProcess> copies[] = {launchProgram(preferences.path(), reportingProgram()),
+                                                  launchProgram(preferences.path(), reportingProgram())};
+            QByteArray said[2];
+            const auto runs = [&](int copy) {
+                return (said[copy] += copies[copy]->readAllStandardError()).contains(lockMessage);
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(copies[0]->state() == QProcess::NotRunning
+                                         || copies[1]->state() == QProcess::NotRunning || (runs(0) && runs(1)),
+                                     60000);
+            const int ended = copies[0]->state() == QProcess::NotRunning ? 0 : 1;
+            QProcess &second = *copies[ended];
+            QVERIFY2(second.state() == QProcess::NotRunning, "both copies run");
+            QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(second.exitCode(), 0);
+            said[ended] += second.readAllStandardError();
+            QVERIFY2(!said[ended].contains("message box:"), said[ended].constData());
+            QCOMPARE(copies[1 - ended]->state(), QProcess::Running);
+            QVERIFY(programAnswers(preferences.path()));
+            running = std::move(copies[1 - ended]);
+        }
+        endWithStatusZero(*running);
+        QVERIFY(!QFileInfo::exists(socketFile));
+    }
+
+    // The name in the abstract namespace is open to every user: the running
+    // copy ends a connection from another user's program there without
+    // acting on its request or answering it.
+    void anotherUserGetsNoAnswerUnderTheAbstractName()
+    {
+        if (::getuid() != 0)
+            QSKIP("Only root can run a program as another user.");
+        QTemporaryDir preferences;
+        QTemporaryDir temporary;
+        QVERIFY(writeFile(fallbackIn(temporary.path()), QByteArray())); // so the copy listens under the name
+        const EnvironmentSetting noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+        const EnvironmentSetting temporarySetting("TMPDIR", temporary.path());
+        std::unique_ptr<QProcess> program = startRunningProgram(preferences.path());
+        QVERIFY(program);
+        const QByteArray name = SocketPlacement::abstractName(dataFolderOf(preferences)).toUtf8();
+        QCOMPARE(listeningAddressesOf(program->processId()), QStringList(QLatin1Char('@') + QString::fromUtf8(name)));
+
+        const AnotherUsersRequest request = requestAsAnotherUser(name, showRequestLine());
+        QVERIFY(request.connected);
+        QCOMPARE(request.answer, QByteArray());
+        QCOMPARE(program->state(), QProcess::Running);
         QVERIFY(programAnswers(preferences.path()));
         endWithStatusZero(*program);
     }
