@@ -1,8 +1,8 @@
 #pragma once
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
 
+#include "shell/FolderLock.h"
 #include "shell/ShowRequest.h"
 
 // One copy of the program per data folder. The lock file in the folder is the
@@ -27,8 +27,9 @@ public:
     // Takes the folder for this copy or asks the copy that holds it to show
     // its window, within a few seconds in all. A copy of this user is asked
     // wherever it may listen before this one listens. A lock left by a copy
-    // that crashed, or one whose owner cannot be read while no copy answers,
-    // is taken over, and so is a socket file left by a copy that died.
+    // that crashed, one that names this process, or one whose owner cannot be
+    // read while no copy answers, is taken over, and so is a socket file left
+    // by a copy that died.
     Claim claimFolder();
     // For the running copy: why the folder has no lock and what to do about it,
     // for the user; empty when it is locked.
@@ -42,19 +43,8 @@ signals:
     void showRequested();
 
 private:
-    enum class LockState {
-        Locked,
-        Unlockable,      // no lock can be made in the folder
-        HeldByAnother,   // by a copy that runs, here or on another computer
-        OwnerUnreadable, // the lock file's content says no owner
-    };
-
     enum class Listening { Yes, NameTaken, Impossible };
 
-    LockState takeLock();
-    void setLockProblem(const QString &reason, const QString &remedy);
-    bool ownerReadable() const;
-    bool removeUnreadableLock();
     Claim listenUnlessACopyAnswers(QDeadlineTimer deadline);
     Listening listen();
     Listening listenInPlaceOfADeadSocket(QDeadlineTimer deadline);
@@ -63,10 +53,7 @@ private:
     QString m_dataFolder;
     SocketAddress m_address;
     QString m_lockFileName;
-    QLockFile m_lock;
-    // Why the folder has no lock, and what the user can do about it.
-    QString m_lockReason;
-    QString m_lockRemedy;
+    FolderLock m_lock;
     QLocalServer m_server;
     // With the folder locked by another copy: whether the last request met a
     // program of another user under the abstract name instead of a copy.
