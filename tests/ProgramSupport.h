@@ -1,7 +1,7 @@
 #pragma once
 // Helpers for tests that run the real program in child processes: files,
-// signals, environment settings, another user's listener, and what /proc
-// says about a process.
+// signals, environment settings, another user's listener, leases, and what
+// /proc says about a process.
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,6 +62,54 @@ inline qint64 deadProcessId()
 // The real program, which writes each message box's text to stderr after
 // "message box: " and presses its OK button.
 inline QString reportingProgram() { return QStringLiteral(LUMENOR_REPORTING_MESSAGES_PATH); }
+
+// A lock file as a copy of the program leaves it when it crashes: its lines
+// name a process that has ended, the program, this computer and this boot.
+// Empty when no process could be started.
+inline QByteArray deadCopysLock()
+{
+    const qint64 deadId = deadProcessId();
+    if (deadId <= 0)
+        return {};
+    return QByteArray::number(deadId) + "\nlumenor\n" + QSysInfo::machineHostName().toUtf8() + '\n'
+        + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+// The program as launchProgram starts it, but where the test runs as root,
+// without root's rights to open and remove any file (through setpriv): file
+// modes then stop it as they stop any other user.
+inline std::unique_ptr<QProcess> launchProgramBoundByFileModes(const QString &preferencesFolder, const QString &path,
+                                                               rlim_t fileSizeLimit = RLIM_INFINITY)
+{
+    if (::geteuid() != 0)
+        return launchProgram(preferencesFolder, path, fileSizeLimit);
+    return launchProgram(preferencesFolder, QStringLiteral("setpriv"), fileSizeLimit,
+                         {QStringLiteral("--bounding-set"), QStringLiteral("-dac_override,-dac_read_search,-fowner"),
+                          QStringLiteral("--"), path});
+}
+
+// The reporting program, started by a shell that first writes a lock file
+// naming its own process, the program and this computer, and then becomes
+// the program: the lock names the very process that finds it.
+inline std::unique_ptr<QProcess> launchProgramNamedInItsLock(const QString &preferencesFolder, const QString &lockFile)
+{
+    const QString script = QStringLiteral("printf '%s\\n%s\\n%s\\n' \"$$\" \"${0##*/}\" \"$2\" > \"$1\" && exec \"$0\"");
+    return launchProgram(preferencesFolder, QStringLiteral("/bin/sh"), RLIM_INFINITY,
+                         {QStringLiteral("-c"), script, reportingProgram(), lockFile, QSysInfo::machineHostName()});
+}
+
+// Waits until the program answers a later copy's request; false when it ends
+// first or a minute goes by.
+inline bool waitUntilAnswering(const QProcess &program, const QString &preferencesFolder)
+{
+    return QTest::qWaitFor(
+               [&] {
+                   return program.state() == QProcess::NotRunning
+                       || (program.state() == QProcess::Running && programAnswers(preferencesFolder));
+               },
+               60000)
+        && program.state() == QProcess::Running;
+}
 
 // Sets an environment variable, or unsets it, for as long as it lives;
 // child processes started meanwhile inherit it.
@@ -192,6 +242,47 @@ inline AnotherUsersRequest requestAsAnotherUser(const QByteArray &name, const QB
     result.answer = reported.mid(1);
     return result;
 }
+
+// A write lease on a file, for as long as it lives: another process that
+// opens the file waits in open() until the lease is given up, or until the
+// system breaks it, lease-break-time seconds after the open began.
+class FileLease
+{
+public:
+    explicit FileLease(const QString &path)
+        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        // The system tells the holder of a lease that someone waits for it
+        // with SIGIO, which would end the test.
+        ::sigaction(SIGIO, nullptr, &m_savedAction);
+        ::signal(SIGIO, SIG_IGN);
+        if (m_descriptor >= 0 && ::fcntl(m_descriptor, F_SETLEASE, F_WRLCK) != 0) {
+            ::close(m_descriptor);
+            m_descriptor = -1;
+        }
+    }
+    ~FileLease()
+    {
+        if (m_descriptor >= 0) {
+            ::fcntl(m_descriptor, F_SETLEASE, F_UNLCK);
+            ::close(m_descriptor);
+        }
+        ::sigaction(SIGIO, &m_savedAction, nullptr);
+    }
+    FileLease(const FileLease &) = delete;
+    FileLease &operator=(const FileLease &) = delete;
+
+    bool held() const { return m_descriptor >= 0 && ::fcntl(m_descriptor, F_GETLEASE) == F_WRLCK; }
+    // Another process waits in open() to read the file, and the lease still
+    // holds it back.
+    bool holdsBackAReader() const { return m_descriptor >= 0 && ::fcntl(m_descriptor, F_GETLEASE) == F_RDLCK; }
+    // How long the system lets a lease hold back an open, in seconds.
+    static int breakTime() { return readFile(QStringLiteral("/proc/sys/fs/lease-break-time")).trimmed().toInt(); }
+
+private:
+    int m_descriptor;
+    struct sigaction m_savedAction = {};
+};
 
 inline void endWithStatusZero(QProcess &program)
 {

@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -45,27 +46,34 @@ private slots:
         QCOMPARE(first->exitCode(), 0);
     }
 
-    // A lock is stale when its process has died, and when it names no owner
-    // (a crash or a power cut before its content reached the disk) while no
-    // copy answers.
+    // A lock is stale when its process has died, when it names the very
+    // process that finds it (a container gives a restarted program the same
+    // id), and when it names no owner (a crash or a power cut before its
+    // content reached the disk) while no copy answers; whatever its mode or
+    // owner.
     void lockOfACrashedCopyIsTakenOver_data()
     {
         QTest::addColumn<QByteArray>("lock");
         QTest::addColumn<bool>("socketFileLeft");
         QTest::addColumn<qint64>("lockSize"); // 0: as long as `lock`; else filled up with zero bytes
-        const qint64 deadId = deadProcessId();
-        QVERIFY(deadId > 0);
-        // The lines a lock file holds: process id, program name, host name, host id, boot id.
-        const QByteArray deadCopysLock = QByteArray::number(deadId) + "\nlumenor\n"
-            + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n'
-            + QSysInfo::bootUniqueId() + '\n';
-        QTest::newRow("lock file") << deadCopysLock << false << qint64(0);
-        QTest::newRow("lock file and socket file") << deadCopysLock << true << qint64(0);
-        QTest::newRow("empty lock file") << QByteArray() << false << qint64(0);
-        QTest::newRow("lock file of garbage and socket file") << QByteArray("\x7f\x01 not a lock\n", 15) << true
-                                                              << qint64(0);
+        QTest::addColumn<int>("mode");        // of the lock file; -1: as made
+        QTest::addColumn<bool>("anotherUsers");
+        QTest::addColumn<bool>("namesTheProgram"); // then written by the program's own process, not `lock`
+        const QByteArray deadCopys = deadCopysLock();
+        QVERIFY(!deadCopys.isEmpty());
+        QTest::newRow("lock file") << deadCopys << false << qint64(0) << -1 << false << false;
+        QTest::newRow("lock file and socket file") << deadCopys << true << qint64(0) << -1 << false << false;
+        QTest::newRow("empty lock file") << QByteArray() << false << qint64(0) << -1 << false << false;
+        QTest::newRow("lock file of garbage and socket file")
+            << QByteArray("\x7f\x01 not a lock\n", 15) << true << qint64(0) << -1 << false << false;
         // Far too large to be a lock, and one line: it is not read whole.
-        QTest::newRow("lock file of 16 MiB") << QByteArray("\x7f garbage") << false << qint64(16 << 20);
+        QTest::newRow("lock file of 16 MiB") << QByteArray("\x7f garbage") << false << qint64(16 << 20) << -1 << false
+                                             << false;
+        QTest::newRow("lock file naming the program's own process")
+            << QByteArray() << false << qint64(0) << -1 << false << true;
+        QTest::newRow("lock file of mode 000") << deadCopys << false << qint64(0) << 0 << false << false;
+        // As a start through sudo leaves it.
+        QTest::newRow("lock file of another user, mode 644") << deadCopys << false << qint64(0) << 0644 << true << false;
     }
 
     void lockOfACrashedCopyIsTakenOver()
@@ -73,22 +81,37 @@ private slots:
         QFETCH(QByteArray, lock);
         QFETCH(bool, socketFileLeft);
         QFETCH(qint64, lockSize);
+        QFETCH(int, mode);
+        QFETCH(bool, anotherUsers);
+        QFETCH(bool, namesTheProgram);
+        if (anotherUsers && ::getuid() != 0)
+            QSKIP("Only root can give a file to another user.");
         QTemporaryDir preferences;
         const QString folder = dataFolderOf(preferences);
+        const QString lockFile = SingleInstance::lockFileName(folder);
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(writeFile(SingleInstance::lockFileName(folder), lock));
+        if (!namesTheProgram)
+            QVERIFY(writeFile(lockFile, lock));
         if (lockSize > 0)
-            QVERIFY(QFile::resize(SingleInstance::lockFileName(folder), lockSize));
+            QVERIFY(QFile::resize(lockFile, lockSize));
+        if (mode >= 0)
+            QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), mode_t(mode)), 0);
+        if (anotherUsers)
+            QCOMPARE(::chown(QFile::encodeName(lockFile).constData(), kNobody, kNobody), 0);
         const QString socketFile = SocketPlacement::socketFile(folder);
         if (socketFileLeft) {
             QVERIFY(SocketFolder::makeReady().isEmpty());
             QVERIFY(writeFile(socketFile, QByteArray()));
         }
 
-        std::unique_ptr<QProcess> program = startRunningProgram(preferences.path());
-        QVERIFY(program);
-        const QByteArray holder = readFile(SingleInstance::lockFileName(folder)).split('\n').value(0);
+        std::unique_ptr<QProcess> program = namesTheProgram
+            ? launchProgramNamedInItsLock(preferences.path(), lockFile)
+            : launchProgramBoundByFileModes(preferences.path(), reportingProgram());
+        QVERIFY2(waitUntilAnswering(*program, preferences.path()), program->readAllStandardError().constData());
+        const QByteArray holder = readFile(lockFile).split('\n').value(0);
         QCOMPARE(holder, QByteArray::number(program->processId()));
+        const QByteArray said = program->readAllStandardError();
+        QVERIFY2(!said.contains("message box:"), said.constData());
         if (lockSize > 0) {
             const qint64 bytesRead = bytesReadBy(program->processId());
             QVERIFY2(bytesRead >= 0 && bytesRead < lockSize, qPrintable(QString::number(bytesRead)));
@@ -96,49 +119,119 @@ private slots:
 
         endWithStatusZero(*program);
         QVERIFY(!QFile::exists(socketFile));
-        QVERIFY(!QFile::exists(SingleInstance::lockFileName(folder)));
+        QVERIFY(!QFile::exists(lockFile));
+    }
+
+    // A file of a lock's size can still keep Qt's lock calls waiting in
+    // open(): here a lease that another program holds on it. A termination
+    // signal then ends the start at once, with status 0, while the open
+    // still waits.
+    void aSignalEndsAStartWaitingAtTheLock_data()
+    {
+        QTest::addColumn<int>("mode");      // of the lock file, which names a process that has ended
+        QTest::addColumn<QString>("leased"); // the path after the lock's name
+        QTest::newRow("the lock file leased") << 0644 << QString();
+        // The lock cannot be read, so that this program removes it itself.
+        QTest::newRow("the removal lock leased while an unreadable lock goes") << 0 << QStringLiteral(".rmlock");
+    }
+
+    void aSignalEndsAStartWaitingAtTheLock()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, leased);
+        if (FileLease::breakTime() < 30)
+            QSKIP("The system breaks a lease too soon for a start to be seen waiting for one.");
+        QTemporaryDir preferences;
+        const QString folder = dataFolderOf(preferences);
+        const QString lockFile = SingleInstance::lockFileName(folder);
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray deadCopys = deadCopysLock();
+        QVERIFY(!deadCopys.isEmpty());
+        QVERIFY(writeFile(lockFile, deadCopys));
+        QCOMPARE(::chmod(QFile::encodeName(lockFile).constData(), mode_t(mode)), 0);
+        if (!leased.isEmpty())
+            QVERIFY(writeFile(lockFile + leased, deadCopys));
+        std::optional<FileLease> lease(std::in_place, lockFile + leased);
+        if (!lease->held())
+            QSKIP("No lease can be taken on a file here.");
+
+        std::unique_ptr<QProcess> program = launchProgramBoundByFileModes(preferences.path(), reportingProgram());
+        QTRY_VERIFY_WITH_TIMEOUT(lease->holdsBackAReader(), 60000);
+        QVERIFY(sendSignal(*program, SIGTERM));
+        QTRY_COMPARE_WITH_TIMEOUT(program->state(), QProcess::NotRunning, 60000);
+        QCOMPARE(program->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program->exitCode(), 0);
+        QVERIFY(lease->holdsBackAReader()); // it ended while its open waited
+        lease.reset();
+        QCOMPARE(readFile(lockFile + leased), deadCopys);
+        QVERIFY(QFile::exists(lockFile));
     }
 
     // Where no lock can be made, the first copy says so once and runs on, and
     // its socket alone keeps a second copy out: the second brings the first
     // forward and ends, also when it could lock the folder itself. Nothing at
-    // the lock's path is opened unless it is a file: a pipe would keep the
-    // start waiting without end. The socket finds a place of this user's also
-    // where the usual ones cannot hold it.
+    // the lock's path, or at the paths of the locks that guard a stale lock's
+    // removal, is opened unless it is a file: a pipe would keep the start
+    // waiting without end. A stale lock that cannot be removed is said to be
+    // one. The socket finds a place of this user's also where the usual ones
+    // cannot hold it.
     void whereNoLockCanBeMadeTheSocketKeepsOneCopy_data()
     {
         QTest::addColumn<QString>("inTheWay"); // at the lock's path; empty: nothing
+        QTest::addColumn<int>("removalLocks"); // inTheWay is there, after the lock's name and this many ".rmlock";
+                                               // stale locks before it
         QTest::addColumn<QString>("socketFolder");
         QTest::addColumn<QByteArray>("reason");
         const QString usual = QStringLiteral("usual");
-        QTest::newRow("a folder where the lock file goes") << "folder" << usual << QByteArray("is a folder");
+        QTest::newRow("a folder where the lock file goes") << "folder" << 0 << usual << QByteArray("is a folder");
         // A file size limit stands in for a full disk; the second copy has none.
-        QTest::newRow("no file can grow") << QString() << usual << QByteArray("File too large");
-        QTest::newRow("a pipe where the lock file goes") << "pipe" << usual << QByteArray("is not an ordinary file");
+        QTest::newRow("no file can grow") << QString() << 0 << usual << QByteArray("File too large");
+        QTest::newRow("a pipe where the lock file goes") << "pipe" << 0 << usual << QByteArray("is not an ordinary file");
         QTest::newRow("a link to /dev/zero where the lock file goes")
-            << "link to /dev/zero" << usual << QByteArray("is not an ordinary file");
+            << "link to /dev/zero" << 0 << usual << QByteArray("is not an ordinary file");
+        QTest::newRow("a pipe where the removal lock goes")
+            << "pipe" << 1 << usual << QByteArray(".rmlock is not an ordinary file");
+        QTest::newRow("a link to /dev/zero where the removal lock goes")
+            << "link to /dev/zero" << 1 << usual << QByteArray(".rmlock is not an ordinary file");
+        QTest::newRow("a pipe where the removal lock's removal lock goes")
+            << "pipe" << 2 << usual << QByteArray(".rmlock.rmlock is not an ordinary file");
+        QTest::newRow("a stale lock in a folder closed to writing")
+            << "closed folder" << 0 << usual << QByteArray("no other copy of Lumenor is running, but the old lock file");
         QTest::newRow("a runtime folder too long for a socket's path")
-            << "folder" << "runtime too long" << QByteArray("is a folder");
+            << "folder" << 0 << "runtime too long" << QByteArray("is a folder");
         // Another user's folder would be refused the same way.
         QTest::newRow("a fallback folder others may enter")
-            << "folder" << "fallback open" << QByteArray("is a folder");
+            << "folder" << 0 << "fallback open" << QByteArray("is a folder");
         QTest::newRow("a file where the fallback folder goes")
-            << "folder" << "fallback a file" << QByteArray("is a folder");
+            << "folder" << 0 << "fallback a file" << QByteArray("is a folder");
     }
 
     void whereNoLockCanBeMadeTheSocketKeepsOneCopy()
     {
         QFETCH(QString, inTheWay);
+        QFETCH(int, removalLocks);
         QFETCH(QString, socketFolder);
         QFETCH(QByteArray, reason);
         QTemporaryDir preferences;
         const QString folder = dataFolderOf(preferences);
         const QString lockFile = SingleInstance::lockFileName(folder);
-        QVERIFY(QDir().mkpath(inTheWay == QLatin1String("folder") ? lockFile : folder));
+        const QString inTheWayPath = lockFile + QStringLiteral(".rmlock").repeated(removalLocks);
+        QVERIFY(QDir().mkpath(inTheWay == QLatin1String("folder") ? inTheWayPath : folder));
+        const bool closedFolder = inTheWay == QLatin1String("closed folder");
+        const QByteArray deadCopys = deadCopysLock();
+        QVERIFY(!deadCopys.isEmpty());
+        for (QString path = lockFile; path != inTheWayPath; path += QStringLiteral(".rmlock"))
+            QVERIFY(writeFile(path, deadCopys));
         if (inTheWay == QLatin1String("pipe"))
-            QCOMPARE(::mkfifo(QFile::encodeName(lockFile).constData(), 0600), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(inTheWayPath).constData(), 0600), 0);
         else if (inTheWay == QLatin1String("link to /dev/zero"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), lockFile));
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), inTheWayPath));
+        else if (closedFolder)
+            QVERIFY(writeFile(lockFile, deadCopys));
+        const QByteArray folderPath = QFile::encodeName(folder);
+        if (closedFolder)
+            QCOMPARE(::chmod(folderPath.constData(), 0555), 0);
+        const auto reopenFolder = qScopeGuard([&] { ::chmod(folderPath.constData(), 0755); });
 
         QTemporaryDir scratch;
         const QString temporary = QDir(scratch.path()).filePath(QStringLiteral("tmp"));
@@ -156,8 +249,8 @@ private slots:
             temporarySetting.emplace("TMPDIR", temporary);
         }
 
-        std::unique_ptr<QProcess> first =
-            launchProgram(preferences.path(), reportingProgram(), inTheWay.isEmpty() ? 8 : RLIM_INFINITY);
+        std::unique_ptr<QProcess> first = launchProgramBoundByFileModes(preferences.path(), reportingProgram(),
+                                                                        inTheWay.isEmpty() ? 8 : RLIM_INFINITY);
         const QByteArray lockMessage = "message box: Lumenor cannot lock its data folder";
         QByteArray firstSaid;
         QTRY_VERIFY_WITH_TIMEOUT((firstSaid += first->readAllStandardError()).contains(lockMessage), 60000);
@@ -165,13 +258,14 @@ private slots:
         QVERIFY2(firstSaid.contains("from another login or another computer"), firstSaid.constData());
         QVERIFY2(!firstSaid.contains("cannot listen"), firstSaid.constData());
 
-        std::unique_ptr<QProcess> second = launchProgram(preferences.path(), reportingProgram());
+        std::unique_ptr<QProcess> second = launchProgramBoundByFileModes(preferences.path(), reportingProgram());
         QTRY_COMPARE_WITH_TIMEOUT(second->state(), QProcess::NotRunning, 60000);
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         const QByteArray secondSaid = second->readAllStandardError();
         QVERIFY2(!secondSaid.contains("message box:"), secondSaid.constData());
-        QCOMPARE(QFileInfo(lockFile).isDir(), inTheWay == QLatin1String("folder")); // the second let go of the lock it took
+        // The second let go of the lock it took.
+        QCOMPARE(QFileInfo(lockFile).isDir(), inTheWay == QLatin1String("folder") && removalLocks == 0);
 
         QCOMPARE(first->state(), QProcess::Running);
         QVERIFY(programAnswers(preferences.path()));
