@@ -18,6 +18,7 @@ namespace {
 constexpr int kClaimWaitMs = 2500;
 // Between two tries while the copy that holds the lock is still starting.
 constexpr int kRetryMs = 50;
+
 void reportNoSocket(const QString &reason)
 {
     std::fprintf(stderr, "Lumenor cannot listen for a second start (%s): starting it again will not bring this window "
