@@ -80,18 +80,13 @@ void Window1::Bookmarks_Change()
     }
     // Back to the row whose text stays in the field, still marked as edited,
     // so that a later save or the close keeps it.
-    const auto goBack = [this] {
-        state.suppressBookmarkChange = true;
-        Bookmarks()->setListIndex(m_commentOwner.bookmarkIndex());
-        state.suppressBookmarkChange = false;
-    };
     try {
         if (!m_commentOwner.offerEdit(true)) {
-            goBack();
+            m_commentOwner.showFieldsRowInMenu();
             return;
         }
     } catch (const ProgramError &) {
-        goBack(); // the edit could not be stored
+        m_commentOwner.showFieldsRowInMenu(); // the edit could not be stored
         throw;
     }
     state.posText = ScrollList()->Cell(Bookmarks()->ListIndex(), 0);

@@ -148,21 +148,22 @@ void CommentOwner::emptyField()
     m_commentDirty = false;
 }
 
-void CommentOwner::showTitleRowInMenu()
+void CommentOwner::showFieldsRowInMenu()
 {
     m_window.state.suppressBookmarkChange = true;
-    m_window.Bookmarks()->setListIndex(0);
+    m_window.Bookmarks()->setListIndex(m_bookmarkIndex);
     m_window.state.suppressBookmarkChange = false;
 }
 
-void CommentOwner::textMoved()
+void CommentOwner::beforeTextMoves()
 {
+    offerEdit();
     if (holdsTextOfNoBookmark())
         return;
     m_bookmarkIndex = 0;
     m_storedText.clear();
     emptyField();
-    showTitleRowInMenu();
+    showFieldsRowInMenu();
 }
 
 void CommentOwner::clearField() { setFieldText(QString()); }

@@ -54,11 +54,15 @@ public:
     void showRow(int row);
     // The program empties the field; the field stays with its row, unmarked.
     void emptyField();
-    // The text moved away from the chosen bookmark's place, after the edit was
-    // settled: the field is emptied and lets go of the bookmark, and the menu
-    // shows its title row as the program's own change. Text of no bookmark
-    // stays in the field, still marked.
-    void textMoved();
+    // Before a move of the text: an edit of the chosen bookmark's comment is
+    // offered to it, then the field is emptied and lets go of the bookmark,
+    // and the menu shows its title row as the program's own change. Text of no
+    // bookmark stays in the field, still marked. Raises, with the edit kept,
+    // when the user's Yes could not be stored, so that the move stops there.
+    void beforeTextMoves();
+    // The menu shows the field's row, as the program's own change: after a
+    // move, or when the field keeps its text on the user's word.
+    void showFieldsRowInMenu();
     // Empties the field at the user's request, as the program's own change:
     // an edit stays an edit (now of an empty comment).
     void clearField();
@@ -112,8 +116,6 @@ private:
     bool fieldIsFor(const QString &position) const;
     // An edit that came back to the stored text has nothing left to store.
     void dropEditTakenBack();
-    // The menu shows its title row, as the program's own change.
-    void showTitleRowInMenu();
 
     Window1 &m_window;
     int m_bookmarkIndex = 0;

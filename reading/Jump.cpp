@@ -2,7 +2,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
 #include "reading/BookTable.h"
-#include "reading/CommentBeforeMove.h"
 #include "reading/VerseMarker.h"
 
 using namespace BookTable;
@@ -23,7 +22,7 @@ void Window1::Verse_TextChange()
 
 void Window1::Jump_Action()
 {
-    letCommentGoBeforeMove(*this);
+    m_commentOwner.beforeTextMoves();
     setDefaultButton(Jump(), false);
     FindCount()->SetText(QString());
     AdHocHits()->SetText(QString());

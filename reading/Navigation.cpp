@@ -1,7 +1,6 @@
 #include "mainwindow/Window1.h"
 #include "platform/Strings.h"
 #include "reading/BookTable.h"
-#include "reading/CommentBeforeMove.h"
 
 using namespace BookTable;
 
@@ -13,7 +12,7 @@ constexpr int kLastStepLine = 126848;
 
 void stepTopLine(Window1 &window, int delta)
 {
-    letCommentGoBeforeMove(window);
+    window.commentOwner().beforeTextMoves();
     ReaderTextArea *text = window.EditField1();
     int top = text->ScrollPosition() + delta;
     if (delta < 0 && top < 0)
@@ -28,7 +27,7 @@ void stepTopLine(Window1 &window, int delta)
 // `direction` rows away, with the neighbour's heading as the fourth visible line.
 void stepBook(Window1 &window, int direction)
 {
-    letCommentGoBeforeMove(window);
+    window.commentOwner().beforeTextMoves();
     const QString name = window.Book()->Text();
     Listbox *books = window.BibleBooks();
     for (int row = 1; row <= kBookCount; ++row) {

@@ -1,7 +1,6 @@
 #include "mainwindow/Window1.h"
 #include "platform/Dialogs.h"
 #include "platform/Strings.h"
-#include "reading/CommentBeforeMove.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ void showHit(Window1 &window, int position)
 
 void Window1::Find_Action()
 {
-    letCommentGoBeforeMove(*this);
+    m_commentOwner.beforeTextMoves();
     state.searchFrom = 1;
     state.hitNumber = 0;
     state.scratchText = EditField1()->Text(); // shares the text's bytes
@@ -66,7 +65,7 @@ void Window1::Find_Action()
 
 void Window1::FindAgain_Action()
 {
-    letCommentGoBeforeMove(*this);
+    m_commentOwner.beforeTextMoves();
     state.scratchText = EditField1()->Text();
     state.findText = FindString()->Text();
     state.matchPos = findBytesIn(state.searchFrom, state.scratchText, searchBytes(state.findText));
@@ -80,7 +79,7 @@ void Window1::FindAgain_Action()
 
 void Window1::FindPrevious_Action()
 {
-    letCommentGoBeforeMove(*this);
+    m_commentOwner.beforeTextMoves();
     // The backward scan starts L - 2 bytes before the current hit, not just
     // before it, and compares the text the last Find or Find Next read.
     // Comparing exactly, as the count does, keeps the hit number in step.

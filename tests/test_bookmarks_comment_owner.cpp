@@ -337,7 +337,8 @@ private slots:
 
     // The question about replacing a stored comment has a way back: Cancel or
     // Escape adds no bookmark and leaves the text in the field, still marked.
-    // Its No says that the text is let go.
+    // It says what No does: text for this place is let go, an edit of
+    // another bookmark is offered to it.
     void theReplaceQuestionHasAWayBack_data()
     {
         QTest::addColumn<int>("chosen");
@@ -345,11 +346,16 @@ private slots:
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("field");
-        QTest::newRow("title row text at A's place, Cancel") << 0 << "my new words" << 200 << "Cancel" << "my new words";
-        QTest::newRow("title row text at A's place, Escape") << 0 << "my new words" << 200 << "<Escape>"
-                                                             << "my new words";
-        QTest::newRow("B edited at B's place, Cancel") << 2 << " edit" << 400 << "Cancel" << "b-old edit";
-        QTest::newRow("B edited at A's place, Escape") << 2 << " edit" << 200 << "<Escape>" << "b-old edit";
+        QTest::addColumn<QString>("no");
+        const QString letGo = QStringLiteral("No keeps the stored comment and lets the text in the comment field go.");
+        const QString offered =
+            QStringLiteral("No keeps the stored comment; your edit is then offered to its own bookmark.");
+        QTest::newRow("title row text at A's place, Cancel")
+            << 0 << "my new words" << 200 << "Cancel" << "my new words" << letGo;
+        QTest::newRow("title row text at A's place, Escape")
+            << 0 << "my new words" << 200 << "<Escape>" << "my new words" << letGo;
+        QTest::newRow("B edited at B's place, Cancel") << 2 << " edit" << 400 << "Cancel" << "b-old edit" << letGo;
+        QTest::newRow("B edited at A's place, Escape") << 2 << " edit" << 200 << "<Escape>" << "b-old edit" << offered;
     }
     void theReplaceQuestionHasAWayBack()
     {
@@ -358,6 +364,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(QString, answer);
         QFETCH(QString, field);
+        QFETCH(QString, no);
         Window1 *w = openWithTwoBookmarks();
         if (chosen > 0)
             chooseBookmark(w, chosen);
@@ -368,6 +375,7 @@ private slots:
         stopAnsweringMessageBoxes();
 
         QCOMPARE(shownCodes(), QStringList{"replace"});
+        QVERIFY2(shown.first().contains(no), qPrintable(shown.first()));
         QCOMPARE(bookmarkNames(w), (QStringList{"Bookmarks", "A", "B"}));
         QCOMPARE(listBytes(), QByteArray("A\n200\nB\n400\n"));
         QVERIFY(!MyBookmarkInstance()->isVisible());
@@ -376,29 +384,6 @@ private slots:
         QCOMPARE(w->Bookmarks()->ListIndex(), chosen);
         QCOMPARE(commentBytes("200"), QByteArray("storedA"));
         QCOMPARE(commentBytes("400"), QByteArray("b-old"));
-    }
-
-    void theReplaceQuestionSaysWhatNoDoes_data()
-    {
-        QTest::addColumn<int>("chosen");
-        QTest::addColumn<QString>("no");
-        QTest::newRow("title row text") << 0 << "No keeps the stored comment and lets the text in the comment field go.";
-        QTest::newRow("B's edit") << 2 << "No keeps the stored comment; your edit is then offered to its own bookmark.";
-    }
-    void theReplaceQuestionSaysWhatNoDoes()
-    {
-        QFETCH(int, chosen);
-        QFETCH(QString, no);
-        Window1 *w = openWithTwoBookmarks();
-        if (chosen > 0)
-            chooseBookmark(w, chosen);
-        typeComment(w, " words");
-        w->EditField1()->setScrollPosition(200);
-        answer({"Cancel"});
-        addBookmark(w, "Dup");
-        stopAnsweringMessageBoxes();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY2(shown.first().contains(no), qPrintable(shown.first()));
     }
 
     // An edit taken back to the stored text is no edit: choosing another
